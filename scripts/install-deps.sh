@@ -9,6 +9,12 @@ packages=(
   xvfb xdotool openbox wmctrl x11-utils xauth imagemagick sox
 )
 
+# The 64-bit Windows build (mingw-w64) and its smoke test under Wine with a null audio sink.
+packages+=(
+  mingw-w64 g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
+  wine wine64 pulseaudio zip unzip
+)
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
