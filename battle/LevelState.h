@@ -1,6 +1,7 @@
 // The battle model: the ground, the level's parameters, the moving things, the cursor and the score.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
