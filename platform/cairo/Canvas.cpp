@@ -1,0 +1,320 @@
+// Direct2D's drawing operations on a Cairo context: antialiased, premultiplied, source-over.
+#include "platform/cairo/Canvas.h"
+
+#include <bit>
+#include <cmath>
+#include <numbers>
+
+#include "platform/cairo/DWrite.h"
+
+namespace platform::cairo {
+
+namespace {
+
+std::uint64_t packPair(double a, double b)
+{
+    return (static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(static_cast<float>(a))) << 32) |
+           std::bit_cast<std::uint32_t>(static_cast<float>(b));
+}
+
+// Cached results are resampled at this many sub-pixel positions per axis: an eighth of a pixel
+// of placement error, which no one can see, for an image that is then only blended.
+constexpr int kPhaseSteps = 8;
+
+}  // namespace
+
+Canvas::Canvas(ID2D1Factory* factory, cairo_surface_t* surface, float dpiX, float dpiY, D2D1_SIZE_F sizeDips)
+    : factory_(addRefd(factory)), surface_(cairo_surface_reference(surface)), dpiX_(dpiX), dpiY_(dpiY),
+      size_(sizeDips)
+{
+    setTransform(transform_);
+}
+
+Canvas::~Canvas()
+{
+    if (cr_ != nullptr) cairo_destroy(cr_);
+    cairo_surface_destroy(surface_);
+    releaseAndNull(factory_);
+}
+
+void Canvas::replaceSurface(cairo_surface_t* surface, D2D1_SIZE_F sizeDips)
+{
+    if (cr_ != nullptr) {
+        cairo_destroy(cr_);
+        cr_ = nullptr;
+    }
+    cairo_surface_destroy(surface_);
+    surface_ = cairo_surface_reference(surface);
+    size_ = sizeDips;
+    if (drawing_) beginDraw();
+}
+
+D2D1_SIZE_U Canvas::pixelSize() const
+{
+    return {static_cast<UINT32>(cairo_image_surface_get_width(surface_)),
+            static_cast<UINT32>(cairo_image_surface_get_height(surface_))};
+}
+
+void Canvas::beginDraw()
+{
+    if (cr_ != nullptr && cairo_status(cr_) != CAIRO_STATUS_SUCCESS) {
+        cairo_destroy(cr_);
+        cr_ = nullptr;
+    }
+    if (cr_ == nullptr) {
+        cr_ = cairo_create(surface_);
+        cairo_set_line_cap(cr_, CAIRO_LINE_CAP_BUTT);  // Direct2D's default caps
+        cairo_set_line_join(cr_, CAIRO_LINE_JOIN_MITER);
+        cairo_set_antialias(cr_, CAIRO_ANTIALIAS_GRAY);
+    }
+    if (transformUsable_) cairo_set_matrix(cr_, &device_);
+    drawing_ = true;
+    error_ = S_OK;
+}
+
+HRESULT Canvas::endDraw()
+{
+    if (!drawing_) return D2DERR_WRONG_STATE;
+    drawing_ = false;
+    cairo_surface_flush(surface_);
+    if (cr_ != nullptr && cairo_status(cr_) == CAIRO_STATUS_NO_MEMORY) error_ = E_OUTOFMEMORY;
+    const HRESULT result = error_;
+    error_ = S_OK;
+    return result;
+}
+
+void Canvas::setTransform(const D2D1_MATRIX_3X2_F& transform)
+{
+    transform_ = transform;
+    cairo_matrix_t user;
+    cairo_matrix_init(&user, transform._11, transform._12, transform._21, transform._22, transform._31, transform._32);
+    cairo_matrix_t toPixels;
+    cairo_matrix_init_scale(&toPixels, dpiX_ / 96.0, dpiY_ / 96.0);
+    cairo_matrix_multiply(&device_, &user, &toPixels);
+    // A transform that squashes everything flat draws nothing (Cairo would refuse it for good).
+    cairo_matrix_t probe = device_;
+    transformUsable_ = cairo_matrix_invert(&probe) == CAIRO_STATUS_SUCCESS;
+    if (transformUsable_ && cr_ != nullptr) cairo_set_matrix(cr_, &device_);
+}
+
+bool Canvas::canDraw()
+{
+    return drawing_ && cr_ != nullptr && transformUsable_ && cairo_status(cr_) == CAIRO_STATUS_SUCCESS;
+}
+
+bool Canvas::setBrush(ID2D1Brush* brush)
+{
+    auto* solid = dynamic_cast<SolidColorBrush*>(brush);
+    if (solid == nullptr) return false;
+    const D2D1_COLOR_F c = solid->GetColor();
+    cairo_set_source_rgba(cr_, c.r, c.g, c.b, c.a * solid->opacity());
+    return true;
+}
+
+void Canvas::clear(const D2D1_COLOR_F* color)
+{
+    if (!drawing_ || cr_ == nullptr) return;
+    const D2D1_COLOR_F c = color != nullptr ? *color : D2D1_COLOR_F{0, 0, 0, 0};
+    cairo_identity_matrix(cr_);
+    cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_rgba(cr_, c.r, c.g, c.b, c.a);
+    cairo_paint(cr_);
+    cairo_set_operator(cr_, CAIRO_OPERATOR_OVER);
+    if (transformUsable_) cairo_set_matrix(cr_, &device_);
+}
+
+void Canvas::fillRectangle(const D2D1_RECT_F& rect, ID2D1Brush* brush)
+{
+    if (!canDraw() || !setBrush(brush)) return;
+    cairo_rectangle(cr_, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+    cairo_fill(cr_);
+}
+
+void Canvas::ellipsePath(const D2D1_ELLIPSE& ellipse)
+{
+    cairo_translate(cr_, ellipse.point.x, ellipse.point.y);
+    cairo_scale(cr_, std::fabs(ellipse.radiusX), std::fabs(ellipse.radiusY));
+    cairo_new_sub_path(cr_);
+    cairo_arc(cr_, 0, 0, 1, 0, 2 * std::numbers::pi);
+    cairo_close_path(cr_);
+    cairo_set_matrix(cr_, &device_);  // the path stays where it was built; the stroke width is in DIPs
+}
+
+void Canvas::fillEllipse(const D2D1_ELLIPSE& ellipse, ID2D1Brush* brush)
+{
+    if (ellipse.radiusX == 0 || ellipse.radiusY == 0 || !canDraw() || !setBrush(brush)) return;
+    ellipsePath(ellipse);
+    cairo_fill(cr_);
+}
+
+void Canvas::drawEllipse(const D2D1_ELLIPSE& ellipse, ID2D1Brush* brush, float strokeWidth)
+{
+    if (ellipse.radiusX == 0 || ellipse.radiusY == 0 || !(strokeWidth > 0) || !canDraw() || !setBrush(brush)) return;
+    ellipsePath(ellipse);
+    cairo_set_line_width(cr_, strokeWidth);
+    cairo_stroke(cr_);
+}
+
+void Canvas::drawLine(D2D1_POINT_2F p0, D2D1_POINT_2F p1, ID2D1Brush* brush, float strokeWidth)
+{
+    if (!(strokeWidth > 0) || !canDraw() || !setBrush(brush)) return;
+    cairo_move_to(cr_, p0.x, p0.y);
+    cairo_line_to(cr_, p1.x, p1.y);
+    cairo_set_line_width(cr_, strokeWidth);
+    cairo_stroke(cr_);
+}
+
+void Canvas::fillGeometry(ID2D1Geometry* geometry, ID2D1Brush* brush)
+{
+    auto* path = dynamic_cast<PathGeometry*>(geometry);
+    if (path == nullptr || !path->isClosed() || !canDraw() || !setBrush(brush)) return;
+    path->appendTo(cr_);
+    cairo_set_fill_rule(cr_, path->fillMode() == D2D1_FILL_MODE_WINDING ? CAIRO_FILL_RULE_WINDING
+                                                                         : CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_fill(cr_);
+    cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);
+}
+
+void Canvas::drawText(const WCHAR* text, UINT32 length, IDWriteTextFormat* format, const D2D1_RECT_F& layout,
+                      ID2D1Brush* brush)
+{
+    auto* own = dynamic_cast<TextFormat*>(format);
+    if (text == nullptr || length == 0 || own == nullptr || own->face() == nullptr || !canDraw() || !setBrush(brush))
+        return;
+    const std::string utf8 = toUtf8(text, length);
+    cairo_set_font_face(cr_, own->face());
+    cairo_set_font_size(cr_, own->GetFontSize());
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);  // natural measuring
+    cairo_set_font_options(cr_, options);
+    cairo_font_options_destroy(options);
+
+    cairo_font_extents_t font;
+    cairo_font_extents(cr_, &font);
+    cairo_text_extents_t extents;
+    cairo_text_extents(cr_, utf8.c_str(), &extents);
+
+    // One line: the advance is placed by the text alignment, the line box (ascent + descent) by
+    // the paragraph alignment.
+    const double boxWidth = layout.right - layout.left;
+    const double boxHeight = layout.bottom - layout.top;
+    double x = layout.left;
+    if (own->textAlignment() == DWRITE_TEXT_ALIGNMENT_CENTER) x += (boxWidth - extents.x_advance) / 2;
+    if (own->textAlignment() == DWRITE_TEXT_ALIGNMENT_TRAILING) x += boxWidth - extents.x_advance;
+    const double lineHeight = font.ascent + font.descent;
+    double top = layout.top;
+    if (own->paragraphAlignment() == DWRITE_PARAGRAPH_ALIGNMENT_CENTER) top += (boxHeight - lineHeight) / 2;
+    if (own->paragraphAlignment() == DWRITE_PARAGRAPH_ALIGNMENT_FAR) top += boxHeight - lineHeight;
+    cairo_move_to(cr_, x, top + font.ascent);
+    cairo_show_text(cr_, utf8.c_str());
+    cairo_new_path(cr_);
+}
+
+void Canvas::drawImage(ID2D1Image* image, const D2D1_POINT_2F* offset, const D2D1_RECT_F* imageRect,
+                       D2D1_INTERPOLATION_MODE interpolation)
+{
+    auto* source = dynamic_cast<ImageSource*>(image);
+    if (source == nullptr || !canDraw()) return;
+    const D2D1_POINT_2F at = offset != nullptr ? *offset : D2D1_POINT_2F{0, 0};
+    const cairo_filter_t filter =
+        interpolation == D2D1_INTERPOLATION_MODE_NEAREST_NEIGHBOR ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_BILINEAR;
+    cairo_matrix_t toDips;
+    if (!source->placement(toDips)) return;
+    cairo_matrix_t shift;
+    cairo_matrix_init_translate(&shift, at.x, at.y);
+    cairo_matrix_t inDips;
+    cairo_matrix_multiply(&inDips, &toDips, &shift);
+    cairo_matrix_t toDevice;
+    cairo_matrix_multiply(&toDevice, &inDips, &device_);
+    const bool axisAligned = toDevice.xy == 0 && toDevice.yx == 0 && toDevice.xx > 0 && toDevice.yy > 0;
+    if (imageRect == nullptr && axisAligned && drawCached(*source, toDevice, filter)) return;
+    drawDirect(*source, at, imageRect, filter);
+}
+
+// Resamples the image once per input, property, scale and sub-pixel phase, then only blends it.
+bool Canvas::drawCached(ImageSource& source, const cairo_matrix_t& toDevice, cairo_filter_t filter)
+{
+    ImageKey key;
+    if (!source.describe(key.words.data(), key.count, ImageKey::kRoom - 2)) return false;
+    double cellX = std::floor(toDevice.x0);
+    double cellY = std::floor(toDevice.y0);
+    auto phaseX = static_cast<int>(std::lround((toDevice.x0 - cellX) * kPhaseSteps));
+    auto phaseY = static_cast<int>(std::lround((toDevice.y0 - cellY) * kPhaseSteps));
+    if (phaseX == kPhaseSteps) {
+        phaseX = 0;
+        cellX += 1;
+    }
+    if (phaseY == kPhaseSteps) {
+        phaseY = 0;
+        cellY += 1;
+    }
+    if (std::fabs(cellX) > 1e6 || std::fabs(cellY) > 1e6) return false;
+    key.words[key.count++] = packPair(toDevice.xx, toDevice.yy);
+    key.words[key.count++] = static_cast<std::uint64_t>(phaseX) | (static_cast<std::uint64_t>(phaseY) << 8) |
+                             (static_cast<std::uint64_t>(filter) << 16);
+
+    const CachedImage* found = cache_.find(key);
+    if (found == nullptr) {
+        cairo_surface_t* pixels = nullptr;
+        cairo_matrix_t ignored;
+        if (!source.evaluate(pixels, ignored)) return true;  // an empty graph draws nothing
+        // Bilinear sampling reaches half a source pixel past the image's edges.
+        const int margin = static_cast<int>(std::ceil(std::max(toDevice.xx, toDevice.yy) * 0.5)) + 2;
+        const double width = cairo_image_surface_get_width(pixels) * toDevice.xx;
+        const double height = cairo_image_surface_get_height(pixels) * toDevice.yy;
+        const int outWidth = static_cast<int>(std::ceil(width)) + 1 + 2 * margin;
+        const int outHeight = static_cast<int>(std::ceil(height)) + 1 + 2 * margin;
+        cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, outWidth, outHeight);
+        cairo_t* painter = cairo_create(out);
+        cairo_translate(painter, margin + static_cast<double>(phaseX) / kPhaseSteps,
+                        margin + static_cast<double>(phaseY) / kPhaseSteps);
+        cairo_scale(painter, toDevice.xx, toDevice.yy);
+        cairo_set_source_surface(painter, pixels, 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(painter), filter);
+        cairo_pattern_set_extend(cairo_get_source(painter), CAIRO_EXTEND_NONE);
+        cairo_paint(painter);
+        const bool ok = cairo_status(painter) == CAIRO_STATUS_SUCCESS;
+        cairo_destroy(painter);
+        cairo_surface_destroy(pixels);
+        if (!ok) {
+            cairo_surface_destroy(out);
+            return false;
+        }
+        cairo_surface_flush(out);
+        found = cache_.insert(key, {out, margin});
+    }
+    cairo_identity_matrix(cr_);
+    cairo_set_source_surface(cr_, found->surface, cellX - found->margin, cellY - found->margin);
+    cairo_paint(cr_);
+    cairo_set_matrix(cr_, &device_);
+    return true;
+}
+
+void Canvas::drawDirect(ImageSource& source, const D2D1_POINT_2F& offset, const D2D1_RECT_F* imageRect,
+                        cairo_filter_t filter)
+{
+    cairo_surface_t* pixels = nullptr;
+    cairo_matrix_t toDips;
+    if (!source.evaluate(pixels, toDips)) return;
+    cairo_save(cr_);
+    // The image rectangle's top-left corner lands on the offset; only that rectangle is drawn.
+    if (imageRect != nullptr) {
+        cairo_translate(cr_, offset.x - imageRect->left, offset.y - imageRect->top);
+        cairo_rectangle(cr_, imageRect->left, imageRect->top, imageRect->right - imageRect->left,
+                        imageRect->bottom - imageRect->top);
+        cairo_clip(cr_);
+    } else {
+        cairo_translate(cr_, offset.x, offset.y);
+    }
+    cairo_transform(cr_, &toDips);
+    cairo_set_source_surface(cr_, pixels, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr_), filter);
+    cairo_pattern_set_extend(cairo_get_source(cr_), CAIRO_EXTEND_NONE);
+    cairo_paint(cr_);
+    cairo_restore(cr_);
+    cairo_surface_destroy(pixels);
+}
+
+}  // namespace platform::cairo

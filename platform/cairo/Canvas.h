@@ -1,0 +1,74 @@
+// The drawing state of one render target over a Cairo image surface: transform, frame state, and
+// every drawing operation. The render-target classes forward to it.
+#pragma once
+
+#include <cairo.h>
+
+#include "platform/cairo/ImageCache.h"
+#include "platform/cairo/Resources.h"
+
+namespace platform::cairo {
+
+class Canvas {
+public:
+    // Takes a reference to the surface; sizeDips is what GetSize reports.
+    Canvas(ID2D1Factory* factory, cairo_surface_t* surface, float dpiX, float dpiY, D2D1_SIZE_F sizeDips);
+    ~Canvas();
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+
+    // A new surface (after a resize); the old content is gone.
+    void replaceSurface(cairo_surface_t* surface, D2D1_SIZE_F sizeDips);
+
+    ID2D1Factory* factory() const { return factory_; }
+    cairo_surface_t* surface() const { return surface_; }
+    float dpiX() const { return dpiX_; }
+    float dpiY() const { return dpiY_; }
+    D2D1_SIZE_F size() const { return size_; }
+    D2D1_SIZE_U pixelSize() const;
+
+    void beginDraw();
+    // Ends the frame: the pixels are flushed; S_OK, or the first error since BeginDraw.
+    HRESULT endDraw();
+    bool drawing() const { return drawing_; }
+
+    void setTransform(const D2D1_MATRIX_3X2_F& transform);
+    D2D1_MATRIX_3X2_F transform() const { return transform_; }
+    void clear(const D2D1_COLOR_F* color);
+    void fillRectangle(const D2D1_RECT_F& rect, ID2D1Brush* brush);
+    void fillEllipse(const D2D1_ELLIPSE& ellipse, ID2D1Brush* brush);
+    void drawEllipse(const D2D1_ELLIPSE& ellipse, ID2D1Brush* brush, float strokeWidth);
+    void drawLine(D2D1_POINT_2F p0, D2D1_POINT_2F p1, ID2D1Brush* brush, float strokeWidth);
+    void fillGeometry(ID2D1Geometry* geometry, ID2D1Brush* brush);
+    void drawText(const WCHAR* text, UINT32 length, IDWriteTextFormat* format, const D2D1_RECT_F& layout,
+                  ID2D1Brush* brush);
+    void drawImage(ID2D1Image* image, const D2D1_POINT_2F* offset, const D2D1_RECT_F* imageRect,
+                   D2D1_INTERPOLATION_MODE interpolation);
+
+    const ImageCache& cache() const { return cache_; }
+
+private:
+    // True when a drawing call may touch the pixels: inside BeginDraw/EndDraw, with a usable
+    // transform and a context that is not in an error state.
+    bool canDraw();
+    bool setBrush(ID2D1Brush* brush);
+    void ellipsePath(const D2D1_ELLIPSE& ellipse);
+    bool drawCached(ImageSource& source, const cairo_matrix_t& toDevice, cairo_filter_t filter);
+    void drawDirect(ImageSource& source, const D2D1_POINT_2F& offset, const D2D1_RECT_F* imageRect,
+                    cairo_filter_t filter);
+
+    ID2D1Factory* factory_;
+    cairo_surface_t* surface_;
+    cairo_t* cr_ = nullptr;
+    float dpiX_;
+    float dpiY_;
+    D2D1_SIZE_F size_;
+    D2D1_MATRIX_3X2_F transform_{1, 0, 0, 1, 0, 0};
+    cairo_matrix_t device_{};  // DIPs under the transform to pixels
+    bool transformUsable_ = true;
+    bool drawing_ = false;
+    HRESULT error_ = S_OK;
+    ImageCache cache_;
+};
+
+}  // namespace platform::cairo

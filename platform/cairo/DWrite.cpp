@@ -1,0 +1,151 @@
+// DWriteCreateFactory, CreateTextFormat and the text format, on fontconfig and cairo-ft.
+#include "platform/cairo/DWrite.h"
+
+#include <cairo-ft.h>
+#include <fontconfig/fontconfig.h>
+
+#include <cwchar>
+#include <new>
+
+namespace platform::cairo {
+
+std::string toUtf8(const WCHAR* text, std::size_t length)
+{
+    std::string out;
+    out.reserve(length);
+    for (std::size_t i = 0; i < length; ++i) {
+        auto c = static_cast<std::uint32_t>(text[i]);
+        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;  // not a character: replacement mark
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+TextFormat::TextFormat(cairo_font_face_t* face, float size) : face_(face), size_(size) {}
+
+TextFormat::~TextFormat()
+{
+    if (face_ != nullptr) cairo_font_face_destroy(face_);
+}
+
+HRESULT TextFormat::SetTextAlignment(DWRITE_TEXT_ALIGNMENT alignment)
+{
+    if (alignment < DWRITE_TEXT_ALIGNMENT_LEADING || alignment > DWRITE_TEXT_ALIGNMENT_CENTER) return E_INVALIDARG;
+    textAlignment_ = alignment;
+    return S_OK;
+}
+
+HRESULT TextFormat::SetParagraphAlignment(DWRITE_PARAGRAPH_ALIGNMENT alignment)
+{
+    if (alignment < DWRITE_PARAGRAPH_ALIGNMENT_NEAR || alignment > DWRITE_PARAGRAPH_ALIGNMENT_CENTER)
+        return E_INVALIDARG;
+    paragraphAlignment_ = alignment;
+    return S_OK;
+}
+
+std::string resolvedFamily(IDWriteTextFormat* format)
+{
+    auto* own = dynamic_cast<TextFormat*>(format);
+    if (own == nullptr || own->face() == nullptr) return {};
+    auto* pattern = static_cast<FcPattern*>(
+        cairo_font_face_get_user_data(own->face(), reinterpret_cast<const cairo_user_data_key_t*>(&resolvedFamily)));
+    FcChar8* family = nullptr;
+    if (pattern == nullptr || FcPatternGetString(pattern, FC_FAMILY, 0, &family) != FcResultMatch) return {};
+    return reinterpret_cast<const char*>(family);
+}
+
+namespace {
+
+// The key under which a face keeps the fontconfig match it was made from.
+const cairo_user_data_key_t* patternKey()
+{
+    return reinterpret_cast<const cairo_user_data_key_t*>(&resolvedFamily);
+}
+
+void destroyPattern(void* pattern) { FcPatternDestroy(static_cast<FcPattern*>(pattern)); }
+
+// The best installed face for the family, weight and style. A family that is not installed falls
+// back to the configuration's sans-serif choice, matched at the same weight and slant.
+cairo_font_face_t* matchFace(const std::string& family, DWRITE_FONT_WEIGHT weight, DWRITE_FONT_STYLE style)
+{
+    FcPattern* wanted = FcPatternCreate();
+    if (wanted == nullptr) return nullptr;
+    FcPatternAddString(wanted, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    FcPatternAddString(wanted, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
+    FcPatternAddInteger(wanted, FC_WEIGHT, FcWeightFromOpenType(static_cast<int>(weight)));
+    FcPatternAddInteger(wanted, FC_SLANT,
+                        style == DWRITE_FONT_STYLE_ITALIC    ? FC_SLANT_ITALIC
+                        : style == DWRITE_FONT_STYLE_OBLIQUE ? FC_SLANT_OBLIQUE
+                                                             : FC_SLANT_ROMAN);
+    FcConfigSubstitute(nullptr, wanted, FcMatchPattern);
+    FcDefaultSubstitute(wanted);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, wanted, &result);
+    FcPatternDestroy(wanted);
+    if (match == nullptr) return nullptr;
+    cairo_font_face_t* face = cairo_ft_font_face_create_for_pattern(match);
+    if (cairo_font_face_status(face) != CAIRO_STATUS_SUCCESS) {
+        cairo_font_face_destroy(face);
+        FcPatternDestroy(match);
+        return nullptr;
+    }
+    if (cairo_font_face_set_user_data(face, patternKey(), match, destroyPattern) != CAIRO_STATUS_SUCCESS)
+        FcPatternDestroy(match);
+    return face;
+}
+
+class WriteFactory final : public ComObject<IDWriteFactory> {
+public:
+    HRESULT CreateTextFormat(const WCHAR* familyName, IDWriteFontCollection*, DWRITE_FONT_WEIGHT weight,
+                             DWRITE_FONT_STYLE style, DWRITE_FONT_STRETCH, FLOAT size, const WCHAR*,
+                             IDWriteTextFormat** format) override
+    {
+        if (format == nullptr) return E_POINTER;
+        *format = nullptr;
+        if (familyName == nullptr || !(size > 0.0f) || weight < 1 || weight > 999) return E_INVALIDARG;
+        cairo_font_face_t* face = matchFace(toUtf8(familyName, std::wcslen(familyName)), weight, style);
+        auto* made = new (std::nothrow) TextFormat(face, size);
+        if (made == nullptr) {
+            if (face != nullptr) cairo_font_face_destroy(face);
+            return E_OUTOFMEMORY;
+        }
+        *format = made;
+        return S_OK;
+    }
+
+protected:
+    void* findInterface(REFIID riid) override
+    {
+        return riid == IID_IDWriteFactory ? static_cast<IDWriteFactory*>(this) : nullptr;
+    }
+};
+
+}  // namespace
+
+}  // namespace platform::cairo
+
+HRESULT DWriteCreateFactory(DWRITE_FACTORY_TYPE factoryType, REFIID iid, IUnknown** factory)
+{
+    if (factory == nullptr) return E_POINTER;
+    *factory = nullptr;
+    if (factoryType != DWRITE_FACTORY_TYPE_SHARED && factoryType != DWRITE_FACTORY_TYPE_ISOLATED) return E_INVALIDARG;
+    if (!(iid == IID_IDWriteFactory) && !(iid == IID_IUnknown)) return E_NOINTERFACE;
+    auto* made = new (std::nothrow) platform::cairo::WriteFactory();
+    if (made == nullptr) return E_OUTOFMEMORY;
+    *factory = made;
+    return S_OK;
+}

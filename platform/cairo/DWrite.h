@@ -1,0 +1,39 @@
+// DirectWrite's factory and text format, with the font found through fontconfig and drawn by FreeType.
+#pragma once
+
+#include <cairo.h>
+
+#include <string>
+
+#include "platform/cairo/ComObject.h"
+
+namespace platform::cairo {
+
+class TextFormat final : public ComObject<IDWriteTextFormat> {
+public:
+    // face may be null when the system has no font at all; such a format draws nothing.
+    TextFormat(cairo_font_face_t* face, float size);
+    ~TextFormat() override;
+
+    HRESULT SetTextAlignment(DWRITE_TEXT_ALIGNMENT alignment) override;
+    HRESULT SetParagraphAlignment(DWRITE_PARAGRAPH_ALIGNMENT alignment) override;
+    FLOAT GetFontSize() override { return size_; }
+
+    cairo_font_face_t* face() const { return face_; }
+    DWRITE_TEXT_ALIGNMENT textAlignment() const { return textAlignment_; }
+    DWRITE_PARAGRAPH_ALIGNMENT paragraphAlignment() const { return paragraphAlignment_; }
+
+private:
+    cairo_font_face_t* face_;
+    float size_;
+    DWRITE_TEXT_ALIGNMENT textAlignment_ = DWRITE_TEXT_ALIGNMENT_LEADING;
+    DWRITE_PARAGRAPH_ALIGNMENT paragraphAlignment_ = DWRITE_PARAGRAPH_ALIGNMENT_NEAR;
+};
+
+// The family name fontconfig picked for a text format's family, weight and style (for tests).
+std::string resolvedFamily(IDWriteTextFormat* format);
+
+// UTF-8 of a wide string (UTF-32 here), for Cairo and fontconfig.
+std::string toUtf8(const WCHAR* text, std::size_t length);
+
+}  // namespace platform::cairo

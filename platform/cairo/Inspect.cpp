@@ -1,0 +1,47 @@
+// The test-only views of Inspect.h.
+#include "platform/cairo/Inspect.h"
+
+#include "platform/cairo/Targets.h"
+
+namespace platform::cairo {
+
+namespace {
+
+std::uint32_t pixelOf(cairo_surface_t* surface, int x, int y)
+{
+    if (surface == nullptr || x < 0 || y < 0 || x >= cairo_image_surface_get_width(surface) ||
+        y >= cairo_image_surface_get_height(surface))
+        return 0;
+    cairo_surface_flush(surface);
+    const unsigned char* row = cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface);
+    return reinterpret_cast<const std::uint32_t*>(row)[x];
+}
+
+Canvas* canvasOf(ID2D1RenderTarget* target)
+{
+    if (auto* hwnd = dynamic_cast<HwndTarget*>(target)) return &hwnd->canvas();
+    if (auto* bitmap = dynamic_cast<BitmapTarget*>(target)) return &bitmap->canvas();
+    return nullptr;
+}
+
+}  // namespace
+
+std::uint32_t pixelAt(ID2D1RenderTarget* target, int x, int y)
+{
+    Canvas* canvas = canvasOf(target);
+    return canvas != nullptr ? pixelOf(canvas->surface(), x, y) : 0;
+}
+
+std::uint32_t pixelAt(ID2D1Bitmap* bitmap, int x, int y)
+{
+    auto* own = dynamic_cast<Bitmap*>(bitmap);
+    return own != nullptr ? pixelOf(own->surface(), x, y) : 0;
+}
+
+std::size_t cachedImageCount(ID2D1RenderTarget* target)
+{
+    Canvas* canvas = canvasOf(target);
+    return canvas != nullptr ? canvas->cache().size() : 0;
+}
+
+}  // namespace platform::cairo

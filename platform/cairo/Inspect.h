@@ -1,0 +1,26 @@
+// Test-only views into the layer's objects: pixels of targets and bitmaps, live objects, the
+// cached effect results. Game code never includes this.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/d2d.h"
+
+namespace platform::cairo {
+
+// The premultiplied pixel 0xAARRGGBB at (x, y) in device pixels; 0 outside or for a foreign object.
+std::uint32_t pixelAt(ID2D1RenderTarget* target, int x, int y);
+std::uint32_t pixelAt(ID2D1Bitmap* bitmap, int x, int y);
+
+// Objects of the layer alive now.
+long liveObjectCount();
+
+// How many resampled effect results a target keeps.
+std::size_t cachedImageCount(ID2D1RenderTarget* target);
+
+// The family fontconfig chose for a text format.
+std::string resolvedFamily(IDWriteTextFormat* format);
+
+}  // namespace platform::cairo

@@ -1,0 +1,123 @@
+// Making render targets, brushes and effects; the window target's resize and presentation.
+#include "platform/cairo/Targets.h"
+
+#include <cmath>
+#include <limits>
+
+#include "platform/core/WindowSystem.h"
+
+namespace platform::cairo {
+
+namespace {
+constexpr UINT32 kMaxPixels = 16384;  // the largest side of a target, as on common hardware
+}
+
+cairo_surface_t* newSurface(UINT32 width, UINT32 height)
+{
+    if (width > kMaxPixels || height > kMaxPixels) return nullptr;
+    cairo_surface_t* surface =
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(width), static_cast<int>(height));
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    return surface;
+}
+
+HRESULT createBrush(ID2D1Factory* factory, const D2D1_COLOR_F* color, const D2D1_BRUSH_PROPERTIES* properties,
+                    ID2D1SolidColorBrush** brush)
+{
+    if (brush == nullptr) return E_POINTER;
+    *brush = nullptr;
+    if (color == nullptr) return E_INVALIDARG;
+    const float opacity = properties != nullptr ? properties->opacity : 1.0f;
+    auto* made = new (std::nothrow) SolidColorBrush(factory, *color, opacity);
+    if (made == nullptr) return E_OUTOFMEMORY;
+    *brush = made;
+    return S_OK;
+}
+
+HRESULT createEffect(ID2D1Factory* factory, REFCLSID effectId, ID2D1Effect** effect)
+{
+    if (effect == nullptr) return E_POINTER;
+    *effect = nullptr;
+    Effect* made = nullptr;
+    if (effectId == CLSID_D2D1Tint) {
+        made = new (std::nothrow) TintEffect(factory);
+    } else if (effectId == CLSID_D2D1Scale) {
+        made = new (std::nothrow) ScaleEffect(factory);
+    } else {
+        return D2DERR_EFFECT_IS_NOT_REGISTERED;
+    }
+    if (made == nullptr) return E_OUTOFMEMORY;
+    *effect = made;
+    return S_OK;
+}
+
+HRESULT createCompatibleTarget(Canvas& parent, const D2D1_SIZE_F* desiredSize, const D2D1_SIZE_U* desiredPixelSize,
+                               const D2D1_PIXEL_FORMAT* desiredFormat, ID2D1BitmapRenderTarget** target)
+{
+    if (target == nullptr) return E_POINTER;
+    *target = nullptr;
+    if (desiredFormat != nullptr &&
+        !(desiredFormat->format == DXGI_FORMAT_UNKNOWN || desiredFormat->format == DXGI_FORMAT_B8G8R8A8_UNORM))
+        return E_INVALIDARG;
+    // The size in DIPs and in pixels follow from each other through the parent's DPI; a size
+    // given in pixels wins over one given in DIPs, and with neither the parent's size is used.
+    const float dpiX = parent.dpiX();
+    const float dpiY = parent.dpiY();
+    D2D1_SIZE_F dips = desiredSize != nullptr ? *desiredSize : parent.size();
+    if (!(dips.width >= 0) || !(dips.height >= 0) || dips.width > static_cast<float>(kMaxPixels) ||
+        dips.height > static_cast<float>(kMaxPixels))
+        return E_INVALIDARG;
+    D2D1_SIZE_U pixels{static_cast<UINT32>(std::ceil(dips.width * dpiX / 96.0f)),
+                       static_cast<UINT32>(std::ceil(dips.height * dpiY / 96.0f))};
+    if (desiredPixelSize != nullptr) {
+        pixels = *desiredPixelSize;
+        if (desiredSize == nullptr)
+            dips = {static_cast<float>(pixels.width) * 96.0f / dpiX, static_cast<float>(pixels.height) * 96.0f / dpiY};
+    }
+    cairo_surface_t* surface = newSurface(pixels.width, pixels.height);
+    if (surface == nullptr) return E_OUTOFMEMORY;
+    auto* bitmap = new (std::nothrow) Bitmap(parent.factory(), surface, dpiX, dpiY);
+    if (bitmap == nullptr) {
+        cairo_surface_destroy(surface);
+        return E_OUTOFMEMORY;
+    }
+    std::unique_ptr<Canvas> canvas(new (std::nothrow) Canvas(parent.factory(), surface, dpiX, dpiY, dips));
+    if (canvas == nullptr) {
+        bitmap->Release();
+        return E_OUTOFMEMORY;
+    }
+    auto* made = new (std::nothrow) BitmapTarget(std::move(canvas), bitmap);
+    if (made == nullptr) {
+        bitmap->Release();
+        return E_OUTOFMEMORY;
+    }
+    *target = made;
+    return S_OK;
+}
+
+HRESULT HwndTarget::Resize(const D2D1_SIZE_U* pixelSize)
+{
+    if (pixelSize == nullptr) return E_INVALIDARG;
+    cairo_surface_t* surface = newSurface(pixelSize->width, pixelSize->height);
+    if (surface == nullptr) return E_OUTOFMEMORY;
+    Canvas& c = canvas();
+    c.replaceSurface(surface, {static_cast<float>(pixelSize->width) * 96.0f / c.dpiX(),
+                               static_cast<float>(pixelSize->height) * 96.0f / c.dpiY()});
+    cairo_surface_destroy(surface);
+    return S_OK;
+}
+
+HRESULT HwndTarget::finishFrame(HRESULT drawResult)
+{
+    cairo_surface_t* surface = canvas().surface();
+    const FrameView frame{reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(surface)),
+                          cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface),
+                          cairo_image_surface_get_stride(surface)};
+    const HRESULT presented = windowSystem().present(GetHwnd(), frame);
+    return FAILED(drawResult) ? drawResult : presented;
+}
+
+}  // namespace platform::cairo
