@@ -47,6 +47,10 @@ public:
     // The desktop's DPI (96 when nothing says otherwise).
     virtual float desktopDpi() = 0;
 
+    // The part of the desktop a maximised window fills, in pixels; it bounds the tracking sizes
+    // offered in WM_GETMINMAXINFO. A 1920 x 1080 screen less a 40-pixel task bar unless told.
+    virtual RECT desktopWorkArea() { return RECT{0, 0, 1920, 1040}; }
+
     // Called at the start of every PeekMessageA: the backend turns what the desktop (or the script)
     // produced since the last call into messages, through the core's post/send functions below.
     virtual void pumpEvents() = 0;

@@ -1,0 +1,24 @@
+// The headless backend's state, shared by its own files.
+#pragma once
+
+#include "platform/headless/control.h"
+
+namespace platform::headless::detail {
+
+struct State {
+    Settings settings;
+    std::int64_t pass = -1;
+    PassHook hook;
+    bool loseDevice = false;
+    std::optional<Frame> lastFrame;
+    std::int64_t presents = 0;
+    std::int64_t lostPresents = 0;
+    std::optional<RunningCopy> runningCopy;
+};
+
+State& state();
+
+// The one handle that stands for another copy's window.
+inline HWND foreignWindow() { return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(0xF00D0)); }
+
+}  // namespace platform::headless::detail
