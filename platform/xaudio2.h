@@ -65,6 +65,8 @@ constexpr WORD WAVE_FORMAT_IEEE_FLOAT = 3;
 constexpr WORD WAVE_FORMAT_EXTENSIBLE = 0xFFFE;
 
 constexpr UINT32 XAUDIO2_END_OF_STREAM = 0x0040;
+constexpr UINT32 XAUDIO2_LOOP_INFINITE = 255;
+constexpr UINT32 XAUDIO2_COMMIT_NOW = 0;
 constexpr UINT32 XAUDIO2_VOICE_NOSAMPLESPLAYED = 0x0100;
 constexpr UINT32 XAUDIO2_DEFAULT_CHANNELS = 0;
 constexpr UINT32 XAUDIO2_DEFAULT_SAMPLERATE = 0;
@@ -79,8 +81,10 @@ enum AUDIO_STREAM_CATEGORY { AudioCategory_Other = 0, AudioCategory_GameEffects 
 constexpr HRESULT XAUDIO2_E_INVALID_CALL = static_cast<HRESULT>(0x88960001u);
 constexpr HRESULT XAUDIO2_E_XMA_DECODER_ERROR = static_cast<HRESULT>(0x88960002u);
 constexpr HRESULT XAUDIO2_E_DEVICE_INVALIDATED = static_cast<HRESULT>(0x88960004u);
-// No audio endpoint: what creating a mastering voice reports on a machine without an output device.
 constexpr HRESULT AUDCLNT_E_DEVICE_INVALIDATED = static_cast<HRESULT>(0x88890004u);
+// A wave format the mixer cannot play: what creating a source voice for it reports.
+constexpr HRESULT AUDCLNT_E_UNSUPPORTED_FORMAT = static_cast<HRESULT>(0x88890008u);
+// No audio endpoint: what creating a mastering voice reports on a machine without an output device.
 constexpr HRESULT E_NOTFOUND = static_cast<HRESULT>(0x80070490u);
 
 struct XAUDIO2_VOICE_SENDS;

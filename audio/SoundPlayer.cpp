@@ -1,0 +1,102 @@
+// The sound engine: one XAudio2 engine and mastering voice, five clips, a fresh voice for every play.
+#include "audio/SoundPlayer.h"
+
+#include <algorithm>
+
+#include "audio/WavLoader.h"
+
+namespace {
+
+constexpr int kSoundCount = 5;
+
+// The files, by SoundId, relative to the executable's folder.
+constexpr const char* kSoundFiles[kSoundCount] = {
+    "sounds\\bonus.wav", "sounds\\explosion.wav", "sounds\\fire.wav", "sounds\\warning.wav", "sounds\\count.wav",
+};
+
+constexpr const char* kSoundNames[kSoundCount] = {
+    "SoundBonus", "SoundExplosion", "SoundFire", "SoundWarning", "SoundCount",
+};
+
+constexpr DWORD kPathBufferSize = 260;  // MAX_PATH
+constexpr UINT32 kFirstProcessor = 0x00000001;  // the engine mixes on the first processor
+constexpr std::uint32_t kLastSoundId = 4;
+
+}  // namespace
+
+const char* soundName(std::int32_t id)
+{
+    if (id < 0 || id >= kSoundCount) return nullptr;
+    return kSoundNames[id];
+}
+
+SoundPlayer::~SoundPlayer()
+{
+    // The voices end before the engine that mixes them.
+    for (IXAudio2SourceVoice* voice : voices)
+        voice->DestroyVoice();
+    voices.clear();
+    if (engine) {
+        engine->Release();
+        engine = nullptr;
+    }
+    directory.clear();
+}
+
+HRESULT SoundPlayer::initialize()
+{
+    for (SoundClip& clip : clips)
+        clip = SoundClip{};
+
+    HRESULT hr = XAudio2Create(&engine, 0, kFirstProcessor);
+    if (FAILED(hr)) return hr;
+
+    // Kept by the engine and never destroyed; every source voice sends to it.
+    IXAudio2MasteringVoice* masteringVoice = nullptr;
+    hr = engine->CreateMasteringVoice(&masteringVoice, XAUDIO2_DEFAULT_CHANNELS, XAUDIO2_DEFAULT_SAMPLERATE, 0,
+                                      nullptr, nullptr, AudioCategory_GameEffects);
+    if (FAILED(hr)) return hr;
+
+    char path[kPathBufferSize]{};
+    const DWORD length = GetModuleFileNameA(nullptr, path, kPathBufferSize);
+    // A path cut short to fit the buffer is not the executable's path either: no sound is loaded.
+    if (length == 0 || length >= kPathBufferSize) return hr;
+    const std::string modulePath(path, length);
+    const std::size_t lastBackslash = modulePath.rfind('\\');
+    if (lastBackslash == std::string::npos) return hr;
+    directory = modulePath.substr(0, lastBackslash + 1);
+
+    for (int id = 0; id < kSoundCount; ++id)
+        loadWav(directory + kSoundFiles[id], clips[id]);  // a clip that fails to load stays silent
+    return hr;
+}
+
+HRESULT SoundPlayer::play(SoundId id)
+{
+    if (static_cast<std::uint32_t>(id) > kLastSoundId) return S_OK;  // -1 and 5 alike
+    const SoundClip& clip = clips[id];
+    if (!clip.loaded || !engine) return S_OK;
+
+    reclaimFinishedVoices();
+
+    IXAudio2SourceVoice* voice = nullptr;
+    HRESULT hr = engine->CreateSourceVoice(&voice, &clip.format.Format, 0, XAUDIO2_DEFAULT_FREQ_RATIO, nullptr,
+                                           nullptr, nullptr);
+    if (FAILED(hr)) return hr;
+    voices.push_back(voice);  // from here on the voice is reclaimed like any other
+    hr = voice->SubmitSourceBuffer(&clip.buffer, nullptr);
+    if (FAILED(hr)) return hr;
+    return voice->Start(0, XAUDIO2_COMMIT_NOW);
+}
+
+void SoundPlayer::reclaimFinishedVoices()
+{
+    // A voice with no buffer left has played its clip (or never got one) and nothing needs it again.
+    std::erase_if(voices, [](IXAudio2SourceVoice* voice) {
+        XAUDIO2_VOICE_STATE state{};
+        voice->GetState(&state, XAUDIO2_VOICE_NOSAMPLESPLAYED);
+        if (state.BuffersQueued > 0) return false;
+        voice->DestroyVoice();
+        return true;
+    });
+}
