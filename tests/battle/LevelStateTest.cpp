@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TargetCase{"AllCities", 0x3F, 0, {0, 1, 2, 3, 4, 5, 6, 7, 8}, 0},
                       TargetCase{"OnlyCity5", 0x20, 3, {8, 0, 1, 2, 8, 0, 1, 2, 8}, 0},
                       TargetCase{"OnlyCity0", 0x01, 4, {0, 1, 2, 3, 0, 1, 2, 3, 0}, 1},
-                      TargetCase{"NoCities", 0x00, 3, {0, 1, 2, 0, 1, 2, 0, 1, 2}, 0}),
+                      TargetCase{"NoCities", 0x00, 3, {0, 1, 2, 0, 1, 2, 0, 1, 2}, 3}),
     [](const auto& info) { return info.param.name; });
 
 // The 15-bit generator of the game's runtime: state = state * 214013 + 2531011, bits 16..30.
