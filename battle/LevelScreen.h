@@ -14,4 +14,14 @@ public:
 
     float groundTop = 0.9f;        // top of the ground band, a fraction of the height
     float baseWidth = 1.0f / 9.0f; // one base slot, a fraction of the width
+
+private:
+    // The ground band, the three base mounds and their stacks of interceptors.
+    void drawTerrain();
+    // A pyramid of up to 15 interceptor icons centred on x, with LOW/OUT while the wave runs.
+    void drawAmmo(float x, std::int32_t count);
+    // The standing cities in their six slots.
+    void drawCities();
+    // Each interceptor's grey aim mark and its blue trail.
+    void drawInterceptors();
 };
