@@ -8,8 +8,31 @@
 
 #include "battle/LevelState.h"
 #include "game/GameState.h"
+#include "screens/ScreenDrawing.h"
+
+using namespace screendraw;
 
 namespace {
+
+constexpr std::int32_t kHeadingRows = 16;
+constexpr std::int32_t kTallyRows = 24;
+constexpr float kHeadingY = 0.2f;
+constexpr float kNumbersX = 0.2859375f;        // left of the 7-cell bonus numbers
+constexpr float kMissileNumberY = 0.39583334f;  // centres the number on the icon row
+constexpr float kCityNumberY = 0.5162037f;      // centres the number on the first city row
+constexpr float kRowsLeft = 0.5f;               // where the icon row and the city block begin
+constexpr float kIconRowY = 0.4f;
+constexpr float kIconPitch = (1.0f / 90) * 1.25f;
+constexpr float kCityPitch = (1.0f / 12) * 1.25f;
+constexpr float kCityBlockY = 0.5f;
+constexpr float kCityRowStep = 0.1f;
+constexpr std::int32_t kCitiesPerRow = 3;
+constexpr float kCityFrontInset = 0.010416666f;  // 1/96: the front block's offset in a city
+constexpr float kBonusCityY = 0.75f;
+constexpr std::size_t kCityBrush = 2;
+constexpr std::size_t kIconBrush = 3;
+const std::wstring kBonusPoints = L"BONUS POINTS";
+const std::wstring kBonusCity = L"BONUS CITY";
 
 constexpr std::uint32_t kAllSixCities = 0x3F;
 
@@ -49,6 +72,38 @@ void LevelDoneScreen::render()
     if (auto beneath = game.takeTopScreen()) {
         beneath->render();
         game.pushScreen(std::move(beneath));
+    }
+    if (!active) return;  // the pause menu covers the tally
+
+    Renderer& renderer = game.renderer;
+    renderer.textColour = kBlue;
+    renderer.textRows = kHeadingRows;
+    renderer.drawString(kBonusPoints, centredX(kCellsAt16, kBonusPoints.size()), kHeadingY, false);
+
+    renderer.textColour = kWhite;
+    renderer.textRows = kTallyRows;
+    setBrushColour(renderer, kIconBrush, kBlue);
+    setBrushColour(renderer, kCityBrush, kCyan);
+
+    renderer.drawNumber(static_cast<std::uint32_t>(std::max(missileBonus, 0)), kNumbersX, kMissileNumberY, 7);
+    for (std::int32_t i = 0; i < missilesCounted; ++i)
+        renderer.fillShape(renderer.missileGeometry, kRowsLeft + static_cast<float>(i) * kIconPitch, kIconRowY, kIconBrush);
+
+    // The city block only once every interceptor is counted.
+    if (missilesDone) {
+        renderer.drawNumber(static_cast<std::uint32_t>(std::max(cityBonus, 0)), kNumbersX, kCityNumberY, 7);
+        for (std::int32_t i = 0; i < citiesCounted; ++i) {
+            const float x = kRowsLeft + static_cast<float>(i % kCitiesPerRow) * kCityPitch;
+            const float y = kCityBlockY + static_cast<float>(i / kCitiesPerRow) * kCityRowStep;
+            renderer.fillShape(renderer.cityBackGeometry, x, y, kIconBrush);
+            renderer.fillShape(renderer.cityFrontGeometry, x + kCityFrontInset, y, kCityBrush);
+        }
+    }
+
+    if (bonusCityShown) {
+        renderer.textRows = kTallyRows;
+        renderer.textColour = kRed;
+        renderer.drawString(kBonusCity, centredX(kCellsAt24, kBonusCity.size()), kBonusCityY, false);
     }
 }
 

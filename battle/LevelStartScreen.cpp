@@ -4,10 +4,21 @@
 #include <algorithm>
 
 #include "game/GameState.h"
+#include "screens/ScreenDrawing.h"
+
+using namespace screendraw;
 
 namespace {
 constexpr std::uint32_t kMultiplierCap = 99;  // the highest multiplier the announcement writes
-}
+constexpr std::int32_t kAnnouncementRows = 24;
+constexpr float kPlayerLineY = 0.3f;
+constexpr float kPointsLineY = 0.4f;
+constexpr float kDefendLineY = 0.6f;
+constexpr std::uint32_t kPlayerNumber = 1;    // the game has one player
+const std::wstring kPlayer = L"PLAYER";
+const std::wstring kPoints = L"X POINTS";
+const std::wstring kDefend = L"DEFEND CITIES";
+}  // namespace
 
 LevelStartScreen::LevelStartScreen()
 {
@@ -23,6 +34,26 @@ void LevelStartScreen::render()
         beneath->render();
         game.pushScreen(std::move(beneath));
     }
+    if (!active) return;  // the pause menu covers the announcement
+
+    Renderer& renderer = game.renderer;
+    renderer.textColour = kBlue;
+    renderer.textRows = kAnnouncementRows;
+
+    // "PLAYER 1": the word in blue, the number in red one blank cell after it.
+    const float x1 = centredX(kCellsAt24, kPlayer.size() + 2);
+    renderer.drawString(kPlayer, x1, kPlayerLineY, false);
+    renderer.textColour = kRed;
+    renderer.drawNumber(kPlayerNumber, x1 + static_cast<float>(kPlayer.size() + 1) * kCellAt24, kPlayerLineY, 1);
+
+    // The multiplier in red, a blank cell, "X POINTS" in blue, centred as one line.
+    const std::size_t m = multiplierText.size();
+    const float x2 = centredX(kCellsAt24, m + kPoints.size() + 1);
+    renderer.drawString(multiplierText, x2, kPointsLineY, false);
+    renderer.textColour = kBlue;
+    renderer.drawString(kPoints, x2 + static_cast<float>(m + 1) * kCellAt24, kPointsLineY, false);
+
+    renderer.drawString(kDefend, centredX(kCellsAt24, kDefend.size()), kDefendLineY, false);
 }
 
 bool LevelStartScreen::update(std::int64_t nowNs)
