@@ -8,18 +8,6 @@
 
 namespace {
 
-std::vector<std::uint32_t> scoresOf(const HighScoreTable& table)
-{
-    std::vector<std::uint32_t> result;
-    for (std::int32_t i = 0; i < 8; ++i) {
-        std::wstring name;
-        std::uint32_t score = 0;
-        table.getEntry(i, name, score);
-        result.push_back(score);
-    }
-    return result;
-}
-
 const std::vector<std::uint32_t> kStartScores = {5000, 4500, 4000, 3500, 3000, 2500, 2000, 1500};
 
 TEST(HighScoreTable, StartsWithEightAaaEntriesFrom5000Down)

@@ -76,7 +76,9 @@ TEST(MenuModel, AMoveWaitsForMoreThanTheRepeatDelay)
         const std::int64_t before = m.menu.lastMoveNs;
         m.menu.handleInput(withKeys(KeyState::Idle, KeyState::Held));
         EXPECT_EQ(m.menu.selected, c.moves ? 1u : 0u) << c.ago;
-        if (!c.moves) EXPECT_EQ(m.menu.lastMoveNs, before) << "a failed test leaves the timer alone";
+        if (!c.moves) {
+            EXPECT_EQ(m.menu.lastMoveNs, before) << "a failed test leaves the timer alone";
+        }
     }
 }
 

@@ -191,8 +191,8 @@ TEST(InitialsEntry, EnterStoresOnceThenTheTitleFollowsFiveSecondsLater)
     EXPECT_TRUE(entry.confirmed);
     EXPECT_EQ(entry.inputEnabled, 0);
     EXPECT_DOUBLE_EQ(entry.leaveAt, 8.0);
-    EXPECT_EQ(game.highScores.names[1], L"CAA");
-    EXPECT_EQ(game.highScores.scores[1], 4200u);
+    EXPECT_EQ(game.highScores.names[2], L"CAA");  // after 5000 and 4500
+    EXPECT_EQ(game.highScores.scores[2], 4200u);
     entry.handleInput(kEnter);
     step(entry, kUp);
     EXPECT_EQ(entry.letters, L"CAA");
