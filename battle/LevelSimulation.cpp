@@ -126,7 +126,8 @@ void LevelState::addBlast(LevelPoint point, double startTime)
 
 void LevelState::update(double now)
 {
-    if (!running)
+    // A wave time that is not a number would land every missile at once; such a step is skipped.
+    if (!running || std::isnan(now))
         return;
     clock = now;
 

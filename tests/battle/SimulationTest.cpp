@@ -76,6 +76,21 @@ TEST_F(BattleTest, StepDoesNothingUntilTheBattleRuns)
     EXPECT_EQ(level.interceptors[0].y, level.launchPoints[1].y);
 }
 
+TEST_F(BattleTest, StepAtAWaveTimeThatIsNotANumberIsSkipped)
+{
+    level.missiles.push_back(fallingMissile(0.3f, 0.0f));
+    level.addBlast({0.8f, 0.3f}, 0.0);
+    level.update(0.5);
+    const float y = level.missiles[1].y;
+    level.update(std::nan(""));
+    EXPECT_EQ(level.clock, 0.5);
+    ASSERT_EQ(level.missiles.size(), 2u);
+    EXPECT_EQ(level.missiles[1].y, y);
+    ASSERT_EQ(level.blasts.size(), 1u);
+    EXPECT_FALSE(level.blasts[0].finished);
+    EXPECT_EQ(level.citiesAlive, 0x3Fu);
+}
+
 TEST(NextLevelShots, ShotFiredBeforeTheWavesFirstStepFliesAndBursts)
 {
     LevelState level;
