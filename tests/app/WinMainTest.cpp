@@ -1,0 +1,239 @@
+// The whole program on the headless backend: start-up, the single-instance rule, the window's size,
+// its sizing rules, the frame loop's passes and the ways it ends.
+#include <gtest/gtest.h>
+
+#include <new>
+#include <vector>
+
+#include "app/WinMain.h"
+#include "game/GameState.h"
+#include "platform/headless/control.h"
+#include "screens/TitleScreen.h"
+
+namespace {
+
+namespace headless = platform::headless;
+
+constexpr const char* kClassName = "D2DZembrikVantorelApp";
+constexpr const char* kWindowTitle = "Zembrik Vantorel Test";
+
+// GameState outlives a run of the program, so give the next run what a fresh process would have.
+void freshProcess(float dpi = 96.0f)
+{
+    headless::reset();
+    headless::Settings settings;
+    settings.dpi = dpi;
+    ASSERT_TRUE(headless::configure(settings));
+    GameState& game = GameState::instance();
+    game.clearStacks();
+    game.currentScreen.reset();
+    game.mode = GameMode::Title;
+    game.highScores = HighScoreTable();
+    game.menu = MenuModel();
+    game.level = LevelState();
+    game.initials = InitialsEntry();
+    game.input = InputMap();
+    game.renderer.~Renderer();
+    new (&game.renderer) Renderer();
+    game.sound.~SoundPlayer();
+    new (&game.sound) SoundPlayer();
+}
+
+RECT clientOf(HWND hwnd)
+{
+    RECT r{};
+    GetClientRect(hwnd, &r);
+    return r;
+}
+
+HWND gameWindow() { return FindWindowA(kClassName, kWindowTitle); }
+
+int runWinMain() { return WinMain(nullptr, nullptr, nullptr, 0); }
+
+TEST(WinMain, ClientAreaIs1280By720At96Dpi)
+{
+    freshProcess(96.0f);
+    RECT client{};
+    headless::setPassHook([&](std::int64_t pass) {
+        if (pass == 1) {
+            client = clientOf(gameWindow());
+            headless::postClose();
+        }
+    });
+    EXPECT_EQ(runWinMain(), 0);
+    EXPECT_EQ(client.right - client.left, 1280);
+    EXPECT_EQ(client.bottom - client.top, 720);
+    ASSERT_TRUE(headless::lastFrame().has_value());
+    EXPECT_EQ(headless::lastFrame()->width, 1280);
+    EXPECT_EQ(headless::lastFrame()->height, 720);
+}
+
+TEST(WinMain, ClientAreaIs1600By900At120Dpi)
+{
+    freshProcess(120.0f);
+    RECT client{};
+    headless::setPassHook([&](std::int64_t pass) {
+        if (pass == 1) {
+            client = clientOf(gameWindow());
+            headless::postClose();
+        }
+    });
+    EXPECT_EQ(runWinMain(), 0);
+    EXPECT_EQ(client.right - client.left, 1600);
+    EXPECT_EQ(client.bottom - client.top, 900);
+}
+
+TEST(WinMain, TheFirstPaintDrawsTheTitleBeforeTheLoop)
+{
+    freshProcess();
+    std::int64_t presentsAtFirstPass = -1;
+    bool titleAtFirstPass = false;
+    headless::setPassHook([&](std::int64_t pass) {
+        if (pass == 0) {
+            presentsAtFirstPass = headless::presentCount();
+            titleAtFirstPass = dynamic_cast<TitleScreen*>(GameState::instance().currentScreen.get()) != nullptr;
+            headless::postClose();
+        }
+    });
+    EXPECT_EQ(runWinMain(), 0);
+    EXPECT_EQ(presentsAtFirstPass, 1);
+    EXPECT_TRUE(titleAtFirstPass);
+}
+
+TEST(WinMain, ClosingEndsTheLoopWithoutAnotherFrame)
+{
+    freshProcess();
+    std::int64_t closedAt = -1;
+    std::int64_t presentsWhenQuitTaken = -1;
+    headless::setPassHook([&](std::int64_t pass) {
+        if (pass == 5) {
+            closedAt = pass;
+            headless::postClose();
+        }
+        if (closedAt >= 0 && pass == closedAt + 1) presentsWhenQuitTaken = headless::presentCount();
+    });
+    EXPECT_EQ(runWinMain(), 0);
+    EXPECT_EQ(headless::currentPass(), closedAt + 1);  // the pass that took the quit was the last
+    EXPECT_GE(presentsWhenQuitTaken, 0);
+    EXPECT_EQ(headless::presentCount(), presentsWhenQuitTaken);  // and it drew nothing
+}
+
+TEST(WinMain, EnterOnTheTitleStartsAGameThroughTheWholeRoad)
+{
+    freshProcess();
+    headless::setPassHook([](std::int64_t pass) {
+        if (pass == 3) headless::postKeyDown(VK_RETURN);
+        if (pass == 4) headless::postKeyUp(VK_RETURN);
+        if (pass == 6) headless::postClose();
+    });
+    EXPECT_EQ(runWinMain(), 0);
+    EXPECT_EQ(GameState::instance().mode, GameMode::LevelStart);
+}
+
+TEST(WinMain, EscapeOnTheTitleQuits)
+{
+    freshProcess();
+    headless::setPassHook([](std::int64_t pass) {
+        if (pass == 2) headless::postKeyDown(VK_ESCAPE);
+        if (pass == 50) headless::postClose();  // not reached when Escape works
+    });
+    EXPECT_EQ(runWinMain(), 0);
+    EXPECT_LT(headless::currentPass(), 10);
+}
+
+TEST(WinMain, SystemKeysStillReachTheGame)
+{
+    freshProcess();
+    std::uint32_t held = 0;
+    headless::setPassHook([&](std::int64_t pass) {
+        if (pass == 2) headless::postKeyDown(VK_LEFT);
+        if (pass == 3) headless::postKeyUp(VK_LEFT, true);  // released while Alt is held
+        if (pass == 5) {
+            held = GameState::instance().input.current;
+            headless::postClose();
+        }
+    });
+    EXPECT_EQ(runWinMain(), 0);
+    EXPECT_EQ(held, 0u);
+}
+
+TEST(WinMain, ARunningCopyIsBroughtToTheFrontAndNothingOpens)
+{
+    struct Case {
+        int showCommand;
+        std::vector<int> expectedShows;
+    };
+    for (const Case& c : {Case{SW_SHOWNORMAL, {}}, Case{SW_SHOWMINIMIZED, {SW_RESTORE}}}) {
+        freshProcess();
+        headless::simulateRunningCopy(c.showCommand);
+        EXPECT_EQ(runWinMain(), 0);
+        ASSERT_TRUE(headless::runningCopy().has_value());
+        EXPECT_EQ(headless::runningCopy()->showCalls, c.expectedShows) << c.showCommand;
+        EXPECT_EQ(headless::runningCopy()->foregroundCalls, 1);
+        EXPECT_EQ(headless::presentCount(), 0);
+        EXPECT_EQ(headless::currentPass(), -1);  // no frame loop ran
+        headless::simulateRunningCopy(std::nullopt);
+    }
+}
+
+TEST(GameApp, DraggingKeeps16By9AndTheMinimumSize)
+{
+    struct Case {
+        WPARAM edge;
+        int proposedW, proposedH;
+        int expectedW, expectedH;
+    };
+    const Case cases[] = {
+        {WMSZ_RIGHT, 1000, 500, 1000, 562},
+        {WMSZ_TOP, 1000, 450, 800, 450},
+        {WMSZ_TOPLEFT, 640, 100, 640, 360},
+        {WMSZ_BOTTOMRIGHT, 100, 100, 400, 225},
+    };
+    for (const Case& c : cases) {
+        freshProcess();
+        RECT client{};
+        headless::setPassHook([&](std::int64_t pass) {
+            if (pass == 1) {
+                headless::dragSizing(c.edge, c.proposedW, c.proposedH);
+                client = clientOf(gameWindow());
+                headless::postClose();
+            }
+        });
+        EXPECT_EQ(runWinMain(), 0);
+        EXPECT_EQ(client.right - client.left, c.expectedW) << c.edge;
+        EXPECT_EQ(client.bottom - client.top, c.expectedH) << c.edge;
+    }
+}
+
+TEST(GameApp, ResizingResizesTheTargetAndTheFrames)
+{
+    freshProcess();
+    headless::setPassHook([](std::int64_t pass) {
+        if (pass == 1) headless::resizeClient(640, 360);
+        if (pass == 4) headless::postClose();
+    });
+    EXPECT_EQ(runWinMain(), 0);
+    ASSERT_TRUE(headless::lastFrame().has_value());
+    EXPECT_EQ(headless::lastFrame()->width, 640);
+    EXPECT_EQ(headless::lastFrame()->height, 360);
+}
+
+TEST(GameApp, ALostDeviceSkipsExactlyOneFrame)
+{
+    freshProcess();
+    std::vector<std::int64_t> presents;
+    headless::setPassHook([&](std::int64_t pass) {
+        presents.push_back(headless::presentCount());
+        if (pass == 2) headless::loseDeviceOnNextPresent();
+        if (pass == 6) headless::postClose();
+    });
+    EXPECT_EQ(runWinMain(), 0);
+    EXPECT_EQ(headless::lostPresentCount(), 1);
+    // Passes 2 (lost) and then 3 (the target rebuilt and drawn): one frame missing, the rest there.
+    ASSERT_GE(presents.size(), 6u);
+    EXPECT_EQ(presents[3] - presents[2], 0);
+    EXPECT_EQ(presents[4] - presents[3], 1);
+    EXPECT_EQ(presents[5] - presents[4], 1);
+}
+
+}  // namespace
