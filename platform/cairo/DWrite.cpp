@@ -35,7 +35,10 @@ std::string toUtf8(const WCHAR* text, std::size_t length)
     return out;
 }
 
-TextFormat::TextFormat(cairo_font_face_t* face, float size) : face_(face), size_(size) {}
+TextFormat::TextFormat(cairo_font_face_t* face, float size, std::string family)
+    : face_(face), size_(size), family_(std::move(family))
+{
+}
 
 TextFormat::~TextFormat()
 {
@@ -60,27 +63,15 @@ HRESULT TextFormat::SetParagraphAlignment(DWRITE_PARAGRAPH_ALIGNMENT alignment)
 std::string resolvedFamily(IDWriteTextFormat* format)
 {
     auto* own = dynamic_cast<TextFormat*>(format);
-    if (own == nullptr || own->face() == nullptr) return {};
-    auto* pattern = static_cast<FcPattern*>(
-        cairo_font_face_get_user_data(own->face(), reinterpret_cast<const cairo_user_data_key_t*>(&resolvedFamily)));
-    FcChar8* family = nullptr;
-    if (pattern == nullptr || FcPatternGetString(pattern, FC_FAMILY, 0, &family) != FcResultMatch) return {};
-    return reinterpret_cast<const char*>(family);
+    return own != nullptr ? own->family() : std::string{};
 }
 
 namespace {
 
-// The key under which a face keeps the fontconfig match it was made from.
-const cairo_user_data_key_t* patternKey()
-{
-    return reinterpret_cast<const cairo_user_data_key_t*>(&resolvedFamily);
-}
-
-void destroyPattern(void* pattern) { FcPatternDestroy(static_cast<FcPattern*>(pattern)); }
-
 // The best installed face for the family, weight and style. A family that is not installed falls
 // back to the configuration's sans-serif choice, matched at the same weight and slant.
-cairo_font_face_t* matchFace(const std::string& family, DWRITE_FONT_WEIGHT weight, DWRITE_FONT_STYLE style)
+cairo_font_face_t* matchFace(const std::string& family, DWRITE_FONT_WEIGHT weight, DWRITE_FONT_STYLE style,
+                             std::string& chosen)
 {
     FcPattern* wanted = FcPatternCreate();
     if (wanted == nullptr) return nullptr;
@@ -97,14 +88,14 @@ cairo_font_face_t* matchFace(const std::string& family, DWRITE_FONT_WEIGHT weigh
     FcPattern* match = FcFontMatch(nullptr, wanted, &result);
     FcPatternDestroy(wanted);
     if (match == nullptr) return nullptr;
-    cairo_font_face_t* face = cairo_ft_font_face_create_for_pattern(match);
+    FcChar8* name = nullptr;
+    if (FcPatternGetString(match, FC_FAMILY, 0, &name) == FcResultMatch) chosen = reinterpret_cast<const char*>(name);
+    cairo_font_face_t* face = cairo_ft_font_face_create_for_pattern(match);  // keeps what it needs of the match
+    FcPatternDestroy(match);
     if (cairo_font_face_status(face) != CAIRO_STATUS_SUCCESS) {
         cairo_font_face_destroy(face);
-        FcPatternDestroy(match);
         return nullptr;
     }
-    if (cairo_font_face_set_user_data(face, patternKey(), match, destroyPattern) != CAIRO_STATUS_SUCCESS)
-        FcPatternDestroy(match);
     return face;
 }
 
@@ -117,8 +108,9 @@ public:
         if (format == nullptr) return E_POINTER;
         *format = nullptr;
         if (familyName == nullptr || !(size > 0.0f) || weight < 1 || weight > 999) return E_INVALIDARG;
-        cairo_font_face_t* face = matchFace(toUtf8(familyName, std::wcslen(familyName)), weight, style);
-        auto* made = new (std::nothrow) TextFormat(face, size);
+        std::string chosen;
+        cairo_font_face_t* face = matchFace(toUtf8(familyName, std::wcslen(familyName)), weight, style, chosen);
+        auto* made = new (std::nothrow) TextFormat(face, size, chosen);
         if (made == nullptr) {
             if (face != nullptr) cairo_font_face_destroy(face);
             return E_OUTOFMEMORY;
@@ -149,3 +141,12 @@ HRESULT DWriteCreateFactory(DWRITE_FACTORY_TYPE factoryType, REFIID iid, IUnknow
     *factory = made;
     return S_OK;
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+// fontconfig keeps pieces of its configuration, read once per process, out of reach of any
+// pointer; the leak checker is told so, and only about allocations made while reading it.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:XML_ParseBuffer\n";
+}
+#endif
