@@ -157,6 +157,62 @@ TEST(WinMain, SystemKeysStillReachTheGame)
     EXPECT_EQ(held, 0u);
 }
 
+TEST(WinMain, QueuedMessagesAreTakenOnePerPassAndEveryPassStillDraws)
+{
+    freshProcess();
+    std::vector<std::uint32_t> keysDown;
+    std::vector<std::int64_t> presents;
+    headless::setPassHook([&](std::int64_t pass) {
+        if (pass == 1) {
+            headless::postKeyDown(VK_UP);
+            headless::postKeyDown(VK_LEFT);
+            headless::postKeyDown(VK_RIGHT);
+        }
+        if (pass >= 2 && pass <= 4) {
+            keysDown.push_back(GameState::instance().input.current);
+            presents.push_back(headless::presentCount());
+        }
+        if (pass == 4) headless::postClose();
+    });
+    EXPECT_EQ(runWinMain(), 0);
+    constexpr auto up = static_cast<std::uint32_t>(InputAction::Up);
+    constexpr auto left = static_cast<std::uint32_t>(InputAction::Left);
+    constexpr auto right = static_cast<std::uint32_t>(InputAction::Right);
+    EXPECT_EQ(keysDown, (std::vector<std::uint32_t>{up, up | left, up | left | right}));
+    ASSERT_EQ(presents.size(), 3u);
+    EXPECT_EQ(presents[1] - presents[0], 1);
+    EXPECT_EQ(presents[2] - presents[1], 1);
+}
+
+TEST(WinMain, DrawingTheMenuOverTheTallyOverTheBattleLeavesTheStackAsItWas)
+{
+    freshProcess();
+    std::vector<std::vector<const ScreenBase*>> stacks;
+    headless::setPassHook([&](std::int64_t pass) {
+        GameState& game = GameState::instance();
+        if (pass == 2) {
+            game.setMode(GameMode::NewGame, false);
+            game.setMode(GameMode::Playing, false);
+            game.setMode(GameMode::LevelDone, false);
+            game.setMode(GameMode::Menu, true);
+        }
+        if (pass >= 3 && pass <= 5) {
+            std::vector<const ScreenBase*> stack;
+            for (const auto& screen : game.screens) stack.push_back(screen.get());
+            stacks.push_back(stack);
+        }
+        if (pass == 5) headless::postClose();
+    });
+    const std::int64_t presentsBefore = headless::presentCount();
+    EXPECT_EQ(runWinMain(), 0);
+    EXPECT_GT(headless::presentCount(), presentsBefore);
+    ASSERT_EQ(stacks.size(), 3u);
+    EXPECT_EQ(stacks[0].size(), 2u);
+    EXPECT_EQ(stacks[1], stacks[0]);
+    EXPECT_EQ(stacks[2], stacks[0]);
+    EXPECT_EQ(GameState::instance().mode, GameMode::Menu);
+}
+
 TEST(WinMain, ARunningCopyIsBroughtToTheFrontAndNothingOpens)
 {
     struct Case {
