@@ -115,17 +115,18 @@ void GameState::switchScreen(ScreenType type, bool push)
         return;
     }
 
-    // The old screen is gone, or stacked, before the new one is built.
-    if (push) {
-        if (currentScreen) {
-            currentScreen->pause();
-            screens.push_back(std::move(currentScreen));
-        }
-    } else {
-        currentScreen.reset();
-    }
-
     try {
+        // The old screen is gone, or stacked, before the new one is built. Stacking it can run out
+        // of memory too; that ends the game the same way as a screen that cannot be made.
+        if (push) {
+            if (currentScreen) {
+                currentScreen->pause();
+                screens.push_back(std::move(currentScreen));
+            }
+        } else {
+            currentScreen.reset();
+        }
+
         switch (type) {
         case ScreenType::Previous:
             if (!screens.empty()) {
@@ -158,6 +159,7 @@ void GameState::switchScreen(ScreenType type, bool push)
         }
         // Any other value: nothing is created and no screen is current.
     } catch (const std::bad_alloc&) {
+        currentScreen.reset();  // no screen is current; the frame loop ends the program
         PostQuitMessage(kQuitOutOfMemory);
     }
 }
