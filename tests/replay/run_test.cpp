@@ -1,0 +1,204 @@
+// The replay executable end to end: refusals before anything runs, and the game's flows as state lines.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+    std::vector<std::string> lines() const
+    {
+        std::vector<std::string> result;
+        std::istringstream in(out);
+        for (std::string line; std::getline(in, line);) result.push_back(line);
+        return result;
+    }
+};
+
+std::string slurp(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+fs::path scratch(const std::string& name)
+{
+    static std::atomic<int> counter{0};
+    const auto dir = fs::temp_directory_path() /
+                     ("vantorel_replay_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+    fs::create_directories(dir);
+    return dir / name;
+}
+
+// Runs the replay with these arguments (and this standard input), from a scratch folder.
+Outcome replayWith(const std::string& args, const std::string& input = "")
+{
+    const fs::path out = scratch("out.txt");
+    const fs::path dir = out.parent_path();
+    std::ofstream(dir / "in.txt") << input;
+    const std::string command = "cd '" + dir.string() + "' && '" VANTOREL_REPLAY "' " + args + " < in.txt > out.txt 2> err.txt";
+    const int raw = std::system(command.c_str());
+    Outcome run;
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    run.out = slurp(dir / "out.txt");
+    run.err = slurp(dir / "err.txt");
+    return run;
+}
+
+std::string script(const char* name) { return std::string("'") + REPLAY_SCRIPTS + "/" + name + "'"; }
+
+// The value text of a top-level field of a state line, up to the next field (enough for flat values).
+std::string field(const std::string& line, const std::string& name)
+{
+    const std::string key = "\"" + name + "\":";
+    const auto at = line.find(key);
+    if (at == std::string::npos) return "<missing>";
+    const auto begin = at + key.size();
+    int depth = 0;
+    for (auto i = begin; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c == '[' || c == '{') ++depth;
+        if (c == ']' || c == '}') {
+            if (depth == 0) return line.substr(begin, i - begin);
+            --depth;
+        }
+        if (c == ',' && depth == 0) return line.substr(begin, i - begin);
+    }
+    return line.substr(begin);
+}
+
+int countLines(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
+
+struct Refusal {
+    const char* args;
+    const char* input;
+    const char* message;  // the whole of standard error, one line
+};
+
+class Refusals : public ::testing::TestWithParam<Refusal> {};
+
+TEST_P(Refusals, PrintOneLineExitTwoAndRunNothing)
+{
+    const Outcome run = replayWith(GetParam().args, GetParam().input);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, std::string(GetParam().message) + "\n");
+    EXPECT_EQ(run.out, "") << "nothing is run, so no state line is written";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Refusals,
+    ::testing::Values(Refusal{"--bogus", "", "command line:1: unknown option '--bogus'"},
+                      Refusal{"--fps 0", "", "command line:1: --fps needs a whole number from 1 to 100000, not '0'"},
+                      Refusal{"-", "0 state\n0.5 jump\n", "<stdin>:2: unknown action 'jump'"},
+                      Refusal{"-", "1 state\n0.5 state\n", "<stdin>:2: time 0.5 is earlier than the line before"},
+                      Refusal{"-", "0 down NOPE\n", "<stdin>:1: unknown key 'NOPE'"},
+                      Refusal{"no-such-script.txt", "", "no-such-script.txt:0: the script cannot be opened"},
+                      Refusal{"--state /no/such/dir/s.jsonl -", "0 state\n",
+                              "/no/such/dir/s.jsonl:0: the state file cannot be written"}));
+
+TEST(Replay, TitleAndHighScoresTakeTurnsEveryFiveSeconds)
+{
+    const Outcome run = replayWith("--until 11 " + script("title_cycle.txt"));
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto lines = run.lines();
+    ASSERT_EQ(lines.size(), 3u) << "1 s, 6 s, and the last line at 11 s, which stands for the third request";
+    EXPECT_EQ(field(lines[0], "screen"), "\"TitleScreen\"");
+    EXPECT_EQ(field(lines[1], "screen"), "\"HighScoreScreen\"");
+    EXPECT_EQ(field(lines[2], "screen"), "\"TitleScreen\"");
+    EXPECT_EQ(field(lines[0], "t"), "1");
+    EXPECT_EQ(field(lines[1], "pass"), "360");
+    EXPECT_EQ(field(lines[2], "t"), "11");
+    for (const auto& line : lines) {
+        EXPECT_EQ(field(line, "mode"), "\"Title\"");
+        EXPECT_EQ(field(line, "quit"), "null");
+    }
+}
+
+TEST(Replay, EnterOnTheTitleAnnouncesTheLevelOverTheBattle)
+{
+    const Outcome run = replayWith("--until 1 " + script("new_game.txt"));
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto lines = run.lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(field(lines[0], "mode"), "\"LevelStart\"");
+    EXPECT_EQ(field(lines[0], "screen"), "\"LevelStartScreen\"");
+    EXPECT_EQ(field(lines[0], "stack"), "[\"LevelScreen\"]");
+}
+
+TEST(Replay, EscapeOnTheTitleQuitsWithCodeZero)
+{
+    const Outcome run = replayWith(script("escape_quits.txt"));
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto lines = run.lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(field(lines[0], "quit"), "0");
+    // The tap is taken at pass 30; the game ends long before the default end at 1.5 s.
+    EXPECT_LT(std::stoi(field(lines[0], "pass")), 40);
+}
+
+TEST(Replay, ClosingAndAltF4EndTheGameThroughItsWindow)
+{
+    for (const char* input : {"0.2 close\n", "0.2 syskey F4\n"}) {
+        const Outcome run = replayWith("-", input);
+        ASSERT_EQ(run.status, 0) << run.err;
+        const auto lines = run.lines();
+        ASSERT_EQ(lines.size(), 1u) << input;
+        EXPECT_EQ(field(lines[0], "quit"), "0") << input;
+        EXPECT_LT(std::stoi(field(lines[0], "pass")), 30) << input;
+    }
+}
+
+TEST(Replay, ResizeAndSizingReachTheGameWhichKeepsSixteenByNine)
+{
+    const Outcome run = replayWith("-",
+                               "0.1 resize 640 360\n0.2 state\n"
+                               "0.3 sizing right 1000 720\n0.4 state\n"
+                               "0.5 sizing topleft 100 100\n0.6 state\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto lines = run.lines();
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_NE(lines[0].find("\"window\":{\"client\":[640,360],\"frame\":[16,39]}"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("\"client\":[1000,562]"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[2].find("\"client\":[400,225]"), std::string::npos) << "never below 400 x 225: " << lines[2];
+}
+
+TEST(Replay, TheSameScriptGivesTheSameBytesAndStateGoesToItsFile)
+{
+    const std::string input = "0.5 tap ENTER\n3 tap 1\n3 hold RIGHT 0.5\n4 tap 2\n5 state\n6 lose-device\n6.5 state\n";
+    const Outcome first = replayWith("--seed 1234 --until 7 -", input);
+    ASSERT_EQ(first.status, 0) << first.err;
+    EXPECT_EQ(countLines(first.out), 3);
+
+    const fs::path stateFile = scratch("state.jsonl");
+    const Outcome second = replayWith("--seed 1234 --until 7 --state '" + stateFile.string() + "' -", input);
+    ASSERT_EQ(second.status, 0) << second.err;
+    EXPECT_EQ(second.out, "");
+    EXPECT_EQ(slurp(stateFile), first.out);
+}
+
+TEST(Replay, TheSeedChangesTheWave)
+{
+    const std::string input = "0.5 tap ENTER\n4 state\n";
+    const Outcome a = replayWith("--seed 1 --until 4 -", input);
+    const Outcome b = replayWith("--seed 2 --until 4 -", input);
+    ASSERT_EQ(a.status, 0);
+    ASSERT_EQ(b.status, 0);
+    EXPECT_NE(a.out, b.out);
+}
+
+}  // namespace
