@@ -1,0 +1,278 @@
+// XAudio2 on FAudio: the engine, its one mastering voice and the source voices, mixed on SDL's audio device.
+#include <FAudio.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "platform/faudio/format_rules.h"
+#include "platform/faudio/mix_probe.h"
+#include "platform/xaudio2.h"
+
+// The layer hands the game's records to FAudio as they are: both sides lay them out alike.
+static_assert(sizeof(FAudioWaveFormatExtensible) == sizeof(WAVEFORMATEXTENSIBLE));
+static_assert(sizeof(FAudioBuffer) == sizeof(XAUDIO2_BUFFER));
+static_assert(sizeof(FAudioVoiceState) == sizeof(XAUDIO2_VOICE_STATE));
+
+namespace {
+
+HRESULT fromFAudio(std::uint32_t result) { return static_cast<HRESULT>(result); }
+
+class FAudioEngine;
+
+class FAudioSource final : public IXAudio2SourceVoice {
+public:
+    FAudioSource(FAudioEngine& owner, FAudioSourceVoice* voice, WORD blockAlign)
+        : engine(owner), voice(voice), blockAlign(blockAlign)
+    {
+    }
+
+    void DestroyVoice() override;
+
+    HRESULT Start(UINT32 flags, UINT32 operationSet) override
+    {
+        return fromFAudio(FAudioSourceVoice_Start(voice, flags, operationSet));
+    }
+
+    HRESULT Stop(UINT32 flags, UINT32 operationSet) override
+    {
+        return fromFAudio(FAudioSourceVoice_Stop(voice, flags, operationSet));
+    }
+
+    HRESULT SubmitSourceBuffer(const XAUDIO2_BUFFER* buffer, const XAUDIO2_BUFFER_WMA* bufferWma) override
+    {
+        if (!buffer) return E_POINTER;
+        if (bufferWma || !buffer->pAudioData || buffer->AudioBytes < blockAlign) return XAUDIO2_E_INVALID_CALL;
+        FAudioBuffer submitted{};
+        submitted.Flags = buffer->Flags;
+        // Whole frames only: a data chunk that ends inside a frame loses that partial frame.
+        submitted.AudioBytes = buffer->AudioBytes - buffer->AudioBytes % blockAlign;
+        submitted.pAudioData = buffer->pAudioData;
+        submitted.PlayBegin = buffer->PlayBegin;
+        submitted.PlayLength = buffer->PlayLength;
+        submitted.LoopBegin = buffer->LoopBegin;
+        submitted.LoopLength = buffer->LoopLength;
+        submitted.LoopCount = buffer->LoopCount;
+        submitted.pContext = buffer->pContext;
+        return fromFAudio(FAudioSourceVoice_SubmitSourceBuffer(voice, &submitted, nullptr));
+    }
+
+    void GetState(XAUDIO2_VOICE_STATE* state, UINT32 flags) override
+    {
+        if (!state) return;
+        FAudioVoiceState current{};
+        FAudioSourceVoice_GetState(voice, &current, flags);
+        state->pCurrentBufferContext = current.pCurrentBufferContext;
+        state->BuffersQueued = current.BuffersQueued;
+        state->SamplesPlayed = current.SamplesPlayed;
+    }
+
+    FAudioSourceVoice* handle() const { return voice; }
+
+private:
+    FAudioEngine& engine;
+    FAudioSourceVoice* voice;
+    WORD blockAlign;
+};
+
+class FAudioMaster final : public IXAudio2MasteringVoice {
+public:
+    explicit FAudioMaster(FAudioEngine& owner) : engine(owner) {}
+    void DestroyVoice() override;
+
+private:
+    FAudioEngine& engine;
+};
+
+// Mixing passes that a benchmark asked to be run and timed on the mixing thread.
+struct MixRequest {
+    std::mutex lock;
+    std::condition_variable finished;
+    int passes = 0;  // still to run; 0: mix as usual
+    double seconds = 0;
+    bool done = false;
+};
+
+class FAudioEngine final : public IXAudio2 {
+public:
+    explicit FAudioEngine(FAudio* audio) : audio(audio), master(*this)
+    {
+        FAudio_SetEngineProcedureEXT(audio, &FAudioEngine::engineProcedure, this);
+    }
+
+    ~FAudioEngine()
+    {
+        // Source voices first: the mastering voice cannot go while anything sends to it.
+        for (const auto& source : sources)
+            FAudioVoice_DestroyVoice(source->handle());
+        sources.clear();
+        if (masterVoice) FAudioVoice_DestroyVoice(masterVoice);
+        FAudio_Release(audio);
+    }
+
+    FAudioEngine(const FAudioEngine&) = delete;
+    FAudioEngine& operator=(const FAudioEngine&) = delete;
+
+    HRESULT QueryInterface(REFIID riid, void** object) override
+    {
+        if (!object) return E_POINTER;
+        *object = nullptr;
+        if (!(riid == IID_IUnknown)) return E_NOINTERFACE;
+        AddRef();
+        *object = static_cast<IUnknown*>(this);
+        return S_OK;
+    }
+
+    ULONG AddRef() override { return ++references; }
+
+    ULONG Release() override
+    {
+        const ULONG left = --references;
+        if (left == 0) delete this;
+        return left;
+    }
+
+    HRESULT CreateSourceVoice(IXAudio2SourceVoice** sourceVoice, const WAVEFORMATEX* sourceFormat, UINT32 flags,
+                              float maxFrequencyRatio, IXAudio2VoiceCallback* callback,
+                              const XAUDIO2_VOICE_SENDS* sendList, const XAUDIO2_EFFECT_CHAIN* effectChain) override
+    {
+        if (!sourceVoice || !sourceFormat) return E_POINTER;
+        *sourceVoice = nullptr;
+        if (!masterVoice) return XAUDIO2_E_INVALID_CALL;  // FAudio is never asked for a voice with nowhere to go
+        if (callback || sendList || effectChain) return E_NOTIMPL;
+        if (!(maxFrequencyRatio >= 1.0f / XAUDIO2_MAX_FREQ_RATIO && maxFrequencyRatio <= XAUDIO2_MAX_FREQ_RATIO))
+            return E_INVALIDARG;
+        if (!platform::audio::playableFormat(*sourceFormat)) return AUDCLNT_E_UNSUPPORTED_FORMAT;
+
+        FAudioSourceVoice* voice = nullptr;
+        const HRESULT hr = fromFAudio(FAudio_CreateSourceVoice(audio, &voice,
+                                                               reinterpret_cast<const FAudioWaveFormatEx*>(sourceFormat),
+                                                               flags, maxFrequencyRatio, nullptr, nullptr, nullptr));
+        if (FAILED(hr)) return hr;
+        sources.push_back(std::make_unique<FAudioSource>(*this, voice, sourceFormat->nBlockAlign));
+        *sourceVoice = sources.back().get();
+        return S_OK;
+    }
+
+    HRESULT CreateMasteringVoice(IXAudio2MasteringVoice** masteringVoice, UINT32 inputChannels, UINT32 inputSampleRate,
+                                 UINT32 flags, LPCWSTR deviceId, const XAUDIO2_EFFECT_CHAIN* effectChain,
+                                 AUDIO_STREAM_CATEGORY) override
+    {
+        if (!masteringVoice) return E_POINTER;
+        *masteringVoice = nullptr;
+        if (masterVoice) return XAUDIO2_E_INVALID_CALL;  // one mastering voice per engine
+        if (effectChain) return E_NOTIMPL;
+        if (deviceId) return E_NOTFOUND;  // only the default device is known here
+
+        std::uint32_t devices = 0;
+        if (FAudio_GetDeviceCount(audio, &devices) != 0 || devices == 0) {
+            // The player learns why the game did not open; the game itself shows and logs nothing.
+            std::fputs("no audio output device\n", stderr);
+            return E_NOTFOUND;
+        }
+        const HRESULT hr = fromFAudio(
+            FAudio_CreateMasteringVoice(audio, &masterVoice, inputChannels, inputSampleRate, flags, 0, nullptr));
+        if (FAILED(hr)) {
+            masterVoice = nullptr;
+            std::fputs("no audio output device\n", stderr);
+            return hr;
+        }
+        *masteringVoice = &master;
+        return S_OK;
+    }
+
+    void destroySource(FAudioSource* source)
+    {
+        const auto found =
+            std::find_if(sources.begin(), sources.end(), [source](const auto& s) { return s.get() == source; });
+        if (found == sources.end()) return;
+        FAudioVoice_DestroyVoice(source->handle());
+        sources.erase(found);  // deletes the wrapper
+    }
+
+    void destroyMaster()
+    {
+        if (!masterVoice || !sources.empty()) return;  // still sent to: it stays, as XAudio2's would
+        FAudioVoice_DestroyVoice(masterVoice);
+        masterVoice = nullptr;
+    }
+
+    double timePasses(int passes)
+    {
+        if (!masterVoice || passes <= 0) return -1;
+        std::unique_lock guard(request.lock);
+        request.passes = passes;
+        request.seconds = 0;
+        request.done = false;
+        if (!request.finished.wait_for(guard, std::chrono::seconds(10), [this] { return request.done; })) {
+            request.passes = 0;
+            return -1;
+        }
+        return request.seconds;
+    }
+
+private:
+    // Runs on FAudio's mixing thread once per pass of the device.
+    static void FAUDIOCALL engineProcedure(FAudioEngineCallEXT mix, FAudio* audio, float* output, void* user)
+    {
+        auto& self = *static_cast<FAudioEngine*>(user);
+        int passes = 0;
+        {
+            const std::lock_guard guard(self.request.lock);
+            passes = self.request.passes;
+        }
+        if (passes == 0) {
+            mix(audio, output);
+            return;
+        }
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < passes; ++i)
+            mix(audio, output);
+        const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
+        {
+            const std::lock_guard guard(self.request.lock);
+            self.request.passes = 0;
+            self.request.seconds = spent.count();
+            self.request.done = true;
+        }
+        self.request.finished.notify_all();
+    }
+
+    FAudio* audio;
+    ULONG references = 1;
+    FAudioMasteringVoice* masterVoice = nullptr;
+    FAudioMaster master;
+    std::vector<std::unique_ptr<FAudioSource>> sources;
+    MixRequest request;
+};
+
+void FAudioSource::DestroyVoice() { engine.destroySource(this); }  // deletes this
+
+void FAudioMaster::DestroyVoice() { engine.destroyMaster(); }
+
+}  // namespace
+
+HRESULT XAudio2Create(IXAudio2** engine, UINT32 flags, XAUDIO2_PROCESSOR)
+{
+    if (!engine) return E_POINTER;
+    *engine = nullptr;
+    FAudio* audio = nullptr;
+    const HRESULT hr = fromFAudio(FAudioCreate(&audio, flags, FAUDIO_DEFAULT_PROCESSOR));
+    if (FAILED(hr)) return hr;
+    *engine = new FAudioEngine(audio);  // owned by its reference count, released with Release
+    return S_OK;
+}
+
+namespace platform::faudio {
+
+double timeMixingPasses(IXAudio2* engine, int passes)
+{
+    auto* faudioEngine = dynamic_cast<FAudioEngine*>(engine);
+    return faudioEngine ? faudioEngine->timePasses(passes) : -1;
+}
+
+}  // namespace platform::faudio
