@@ -1,0 +1,140 @@
+// A second start finds the running copy through its private socket and asks it to restore and
+// raise its window; names keep users and desktops apart.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/linux/LocalInstance.h"
+#include "platform/win32.h"
+
+namespace {
+
+using namespace platform::desktop;
+
+// A name of this test run only, so that a game running on the same machine is never touched.
+std::string testName(const char* what)
+{
+    return instanceSocketName("TestClass", std::string("Test ") + what + " " + std::to_string(getpid()), geteuid(),
+                              "test");
+}
+
+struct RecordingHandler : InstanceRequestHandler {
+    int shown = SW_SHOWNORMAL;
+    std::vector<char> log;
+    int placement() override
+    {
+        log.push_back('P');
+        return shown;
+    }
+    void restore() override { log.push_back('R'); }
+    void foreground() override { log.push_back('F'); }
+};
+
+TEST(InstanceSocketName, DependsOnClassTitleUserAndDisplay)
+{
+    const std::string base = instanceSocketName("C", "T", 1000, ":0");
+    EXPECT_NE(base, instanceSocketName("C2", "T", 1000, ":0"));
+    EXPECT_NE(base, instanceSocketName("C", "T2", 1000, ":0"));
+    EXPECT_NE(base, instanceSocketName("C", "T", 1001, ":0"));
+    EXPECT_NE(base, instanceSocketName("C", "T", 1000, ":1"));
+    EXPECT_EQ(base, instanceSocketName("C", "T", 1000, ":0"));
+}
+
+TEST(InstanceSocketName, LongNamesStayInsideASocketAddressAndApart)
+{
+    const std::string longTitle(300, 'x');
+    const std::string a = instanceSocketName("C", longTitle, 1000, ":0");
+    const std::string b = instanceSocketName("C", longTitle + "y", 1000, ":0");
+    EXPECT_LE(a.size(), 100u);
+    EXPECT_NE(a, b);
+}
+
+TEST(LocalInstance, NothingAnswersWhereNoCopyListens)
+{
+    InstanceLink link;
+    EXPECT_FALSE(link.connect(testName("nobody")));
+    EXPECT_EQ(link.send(InstanceRequest::Foreground), 0);
+}
+
+TEST(LocalInstance, ASecondListenerOnTheSameNameIsRefused)
+{
+    InstanceListener first, second;
+    ASSERT_TRUE(first.listen(testName("twice")));
+    EXPECT_FALSE(second.listen(testName("twice")));
+}
+
+TEST(LocalInstance, RequestsReachTheRunningCopyInOrder)
+{
+    const std::string name = testName("requests");
+    InstanceListener listener;
+    ASSERT_TRUE(listener.listen(name));
+    RecordingHandler handler;
+
+    InstanceLink link;
+    ASSERT_TRUE(link.connect(name));
+    EXPECT_EQ(link.send(InstanceRequest::Restore), 1);
+    EXPECT_EQ(link.send(InstanceRequest::Foreground), 1);
+    listener.serve(handler);
+    EXPECT_EQ(handler.log, (std::vector<char>{'R', 'F'}));
+}
+
+TEST(LocalInstance, PlacementIsAnsweredWithTheShowState)
+{
+    // The answer comes from the running copy's next pump; here a second thread stands in for it.
+    const std::string name = testName("placement");
+    InstanceListener listener;
+    ASSERT_TRUE(listener.listen(name));
+    RecordingHandler handler;
+    handler.shown = SW_SHOWMINIMIZED;
+
+    InstanceLink link;
+    ASSERT_TRUE(link.connect(name));
+    int answer = -1;
+    std::thread asker([&] { answer = link.send(InstanceRequest::Placement); });
+    for (int i = 0; i < 200 && answer == -1; ++i) {
+        listener.serve(handler);
+        usleep(5000);
+    }
+    asker.join();
+    EXPECT_EQ(answer, SW_SHOWMINIMIZED);
+}
+
+TEST(LocalInstance, ACopyThatWentAwayIsForgottenAndTheNameFreed)
+{
+    const std::string name = testName("gone");
+    RecordingHandler handler;
+    {
+        InstanceListener listener;
+        ASSERT_TRUE(listener.listen(name));
+        InstanceLink link;
+        ASSERT_TRUE(link.connect(name));
+        listener.serve(handler);
+    }
+    // Abstract names leave nothing behind: the next copy can listen at once.
+    InstanceListener next;
+    EXPECT_TRUE(next.listen(name));
+    InstanceLink late;
+    EXPECT_TRUE(late.connect(name));
+}
+
+TEST(LocalInstance, UnknownRequestsHangUpWithoutActing)
+{
+    const std::string name = testName("garbage");
+    InstanceListener listener;
+    ASSERT_TRUE(listener.listen(name));
+    RecordingHandler handler;
+    InstanceLink link;
+    ASSERT_TRUE(link.connect(name));
+    EXPECT_EQ(link.send(static_cast<InstanceRequest>('x')), 1);
+    listener.serve(handler);
+    EXPECT_TRUE(handler.log.empty());
+    // The line was dropped: later requests on it go nowhere.
+    link.send(InstanceRequest::Restore);
+    listener.serve(handler);
+    EXPECT_TRUE(handler.log.empty());
+}
+
+}  // namespace

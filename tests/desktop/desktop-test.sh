@@ -1,0 +1,344 @@
+#!/usr/bin/env bash
+# Runs the real game on a private X server (and, where a case needs one, under openbox) and checks
+# what a player would see: the window, its sizes, the screens that keys bring up, how it ends.
+# Usage: desktop-test.sh CASE PATH-TO-VANTOREL
+set -uo pipefail
+
+case_name=${1:?case}
+game=${2:?game}
+title="Zembrik Vantorel Test"
+class="D2DZembrikVantorelApp"
+
+for tool in Xvfb xdotool xwininfo xprop import convert; do
+  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
+done
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null; done
+  [ -n "${KEEP_SHOTS:-}" ] && cp "$work"/*.png "$KEEP_SHOTS"/ 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+pass() { echo "ok: $*"; }
+now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
+
+# The game under test: no sound device in CI (SDL's dummy driver lets FAudio make its voices), and
+# no leak report at exit (the game leaves its state to the system on purpose).
+export SDL_AUDIODRIVER=dummy
+export ASAN_OPTIONS=detect_leaks=0
+export UBSAN_OPTIONS=print_stacktrace=1
+export HOME="$work"  # openbox and friends keep nothing of the user's
+
+start_x() {
+  # Xvfb picks a free display itself and tells its number.
+  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+  done
+  [ -s "$work/display" ] || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+  export DISPLAY=":$(head -1 "$work/display")"
+}
+
+start_wm() {
+  command -v openbox >/dev/null || { echo "skipped: openbox is not installed"; exit 77; }
+  openbox --sm-disable >"$work/openbox.log" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    sleep 0.1
+  done
+  echo "FAIL: openbox did not start"; exit 1
+}
+
+game_pid=""
+start_game() {
+  "$game" >"$work/game.log" 2>&1 &
+  game_pid=$!
+  pids+=("$game_pid")
+}
+
+# The game's window id, waiting up to $1 seconds (start-up under the sanitizers takes a while).
+wait_window() {
+  local limit=${1:-30} id
+  for _ in $(seq $((limit * 10))); do
+    id=$(xdotool search --name "^${title}\$" 2>/dev/null | head -1)
+    if [ -n "$id" ] && xwininfo -id "$id" 2>/dev/null | grep -q IsViewable; then echo "$id"; return 0; fi
+    sleep 0.1
+  done
+  return 1
+}
+
+client_size() { xwininfo -id "$1" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w "x" h}'; }
+
+# Exit status of the game, waiting up to $1 seconds; 124 when it is still running.
+wait_exit() {
+  local limit=${1:-20}
+  for _ in $(seq $((limit * 10))); do
+    if ! kill -0 "$game_pid" 2>/dev/null; then wait "$game_pid"; return $?; fi
+    sleep 0.1
+  done
+  return 124
+}
+
+shot() { import -window "$1" "$work/$2.png" 2>/dev/null; }
+# Share of the shot's pixels (0..1) near pure red: the title's and the tables' headings.
+red_share() {
+  convert "$work/$1.png" -fuzz 35% -fill black +opaque "#ff0000" -fill white -opaque "#ff0000" \
+    -colorspace gray -format "%[fx:mean]" info:
+}
+# Share of near-black pixels.
+black_share() {
+  convert "$work/$1.png" -fuzz 10% -fill white -opaque black -fill black +opaque white \
+    -colorspace gray -format "%[fx:mean]" info: 2>/dev/null
+}
+# Mean brightness of the bottom 4% of the shot, where the battle's ground lies.
+ground_level() {
+  convert "$work/$1.png" -gravity south -crop 100%x4%+0+0 +repage -colorspace gray -format "%[fx:mean]" info:
+}
+# Share of near-white pixels in the middle of the shot (between a fifth and four fifths of its height).
+white_middle() {
+  convert "$work/$1.png" -gravity center -crop 100%x60%+0+0 +repage -fuzz 15% -fill black +opaque white \
+    -colorspace gray -format "%[fx:mean]" info:
+}
+gt() { awk -v a="$1" -v b="$2" 'BEGIN{exit !(a > b)}'; }
+
+expect_window_basics() {
+  local wid=$1 want=$2 size
+  size=$(client_size "$wid")
+  [ "$size" = "$want" ] && pass "client area $size" || fail "client area $size, wanted $want"
+  xprop -id "$wid" WM_CLASS | grep -q "\"$class\"" && pass "window class $class" \
+    || fail "window class: $(xprop -id "$wid" WM_CLASS)"
+}
+
+# Waits (up to $2 s) for the title or the high-score table: red text on black.
+wait_title() {
+  local wid=$1 limit=${2:-20}
+  for _ in $(seq $((limit * 4))); do
+    shot "$wid" title
+    if gt "$(red_share title)" 0.003 && gt "$(black_share title)" 0.7; then return 0; fi
+    sleep 0.25
+  done
+  return 1
+}
+
+# Ten half-second samples of the game's CPU time, in percent of one core.
+cpu_percent() {
+  local ticks=$(getconf CLK_TCK) t1 t2
+  t1=$(awk '{print $14 + $15}' "/proc/$game_pid/stat")
+  sleep "$1"
+  t2=$(awk '{print $14 + $15}' "/proc/$game_pid/stat")
+  awk -v a="$t1" -v b="$t2" -v s="$1" -v t="$ticks" 'BEGIN{printf "%.1f", (b - a) * 100 / (s * t)}'
+}
+
+run_window() {
+  start_x
+  start_game
+  local wid
+  wid=$(wait_window 60) || { fail "no window titled \"$title\""; return; }
+  pass "window \"$title\" is shown"
+  expect_window_basics "$wid" 1280x720
+  xprop -id "$wid" _MOTIF_WM_HINTS | grep -q "0x3, 0x2e" && pass "no maximise offered to the window manager" \
+    || fail "motif hints: $(xprop -id "$wid" _MOTIF_WM_HINTS)"
+  xprop -id "$wid" WM_NORMAL_HINTS | grep -q "minimum size: 400 by 225" && pass "minimum client 400 x 225 told" \
+    || fail "normal hints: $(xprop -id "$wid" WM_NORMAL_HINTS)"
+  xprop -id "$wid" WM_NORMAL_HINTS | grep -q "aspect ratio: 16/9" && pass "16:9 aspect told" \
+    || fail "aspect not told"
+  wait_title "$wid" 30 && pass "red text on black (title or high-score table)" || fail "no title picture"
+  kill -0 "$game_pid" 2>/dev/null && pass "still running" || fail "the game ended by itself"
+}
+
+run_dpi120() {
+  start_x
+  xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "Xft.dpi:	120"
+  start_game
+  local wid
+  wid=$(wait_window 60) || { fail "no window"; return; }
+  expect_window_basics "$wid" 1600x900
+  wait_title "$wid" 30 && pass "title drawn at 120 DPI" || fail "no title picture at 120 DPI"
+}
+
+run_keys() {
+  start_x
+  start_game
+  local wid
+  wid=$(wait_window 60) || { fail "no window"; return; }
+  wait_title "$wid" 30 || fail "no title picture before Enter"
+  xdotool windowfocus --sync "$wid" 2>/dev/null
+  local before after t0 t1
+  before=$(ground_level title)
+  t0=$(now_ms)
+  xdotool key --window "$wid" Return
+  local started=no
+  for _ in $(seq 40); do
+    shot "$wid" levelstart
+    after=$(ground_level levelstart)
+    if gt "$after" "$(awk -v b="$before" 'BEGIN{print b + 0.02}')"; then started=yes; break; fi
+    sleep 0.05
+  done
+  t1=$(now_ms)
+  [ $started = yes ] && pass "Enter shows the level start over the battle's ground ($((t1 - t0)) ms incl. screenshots)" \
+    || fail "no level start after Enter (bottom strip $before -> $after)"
+  sleep 0.3
+  shot "$wid" beforemenu
+  xdotool key --window "$wid" Escape
+  sleep 0.6
+  shot "$wid" menu
+  # The menu's highlighted "RESUME" is white in the middle of the screen, where the level start
+  # has only its blue and red lines.
+  gt "$(white_middle menu)" 0.002 && ! gt "$(white_middle beforemenu)" 0.002 \
+    && pass "Escape opens the menu (white item over the battle)" \
+    || fail "no menu after Escape (white share $(white_middle beforemenu) -> $(white_middle menu))"
+  kill -0 "$game_pid" 2>/dev/null && pass "Escape in a game does not quit" || fail "Escape ended the game"
+  xdotool key --window "$wid" Down; sleep 0.5
+  xdotool key --window "$wid" Down; sleep 0.5
+  xdotool key --window "$wid" Return
+  wait_exit 20
+  local status=$?
+  [ $status -eq 0 ] && pass "QUIT ends the game with status 0" || fail "QUIT: status $status"
+}
+
+run_close() {
+  start_x
+  start_wm
+  start_game
+  local wid
+  wid=$(wait_window 60) || { fail "no window"; return; }
+  if command -v wmctrl >/dev/null; then
+    wmctrl -c "$title"
+  else
+    xdotool windowclose "$wid"
+  fi
+  wait_exit 20
+  local status=$?
+  [ $status -eq 0 ] && pass "closing the window ends the game with status 0" || fail "close: status $status"
+}
+
+run_altf4() {
+  start_x
+  start_game
+  local wid
+  wid=$(wait_window 60) || { fail "no window"; return; }
+  xdotool windowfocus --sync "$wid" 2>/dev/null
+  xdotool key --window "$wid" alt+F4
+  wait_exit 20
+  local status=$?
+  [ $status -eq 0 ] && pass "Alt+F4 ends the game with status 0" || fail "Alt+F4: status $status"
+}
+
+active_window() { xprop -root _NET_ACTIVE_WINDOW | awk '{print $NF}'; }
+same_window() { [ $(( $1 )) -eq $(( $2 )) ]; }
+
+run_second() {
+  start_x
+  start_wm
+  start_game
+  local first=$game_pid wid
+  wid=$(wait_window 60) || { fail "no window"; return; }
+
+  # Visible: the second start raises the first and goes.
+  "$game" >"$work/second.log" 2>&1 &
+  local second=$!
+  local status=124
+  for _ in $(seq 150); do kill -0 $second 2>/dev/null || { wait $second; status=$?; break; }; sleep 0.1; done
+  [ $status -eq 0 ] && pass "second start exits with status 0" || { fail "second start: status $status"; kill $second 2>/dev/null; }
+  [ "$(xdotool search --name "^${title}\$" | wc -l)" -eq 1 ] && pass "one window only" || fail "more than one window"
+  sleep 0.5
+  same_window "$(active_window)" "$wid" && pass "the first copy's window is active" \
+    || fail "active window $(active_window), wanted $wid"
+
+  # Minimised: the second start restores it.
+  xdotool windowminimize --sync "$wid" 2>/dev/null || xdotool windowminimize "$wid"
+  for _ in $(seq 50); do xwininfo -id "$wid" | grep -q IsViewable || break; sleep 0.1; done
+  xwininfo -id "$wid" | grep -q IsViewable && fail "the window did not minimise"
+  "$game" >"$work/third.log" 2>&1 &
+  local third=$!
+  status=124
+  for _ in $(seq 150); do kill -0 $third 2>/dev/null || { wait $third; status=$?; break; }; sleep 0.1; done
+  [ $status -eq 0 ] && pass "start while minimised exits with status 0" || { fail "third start: status $status"; kill $third 2>/dev/null; }
+  local restored=no
+  for _ in $(seq 50); do xwininfo -id "$wid" | grep -q IsViewable && { restored=yes; break; }; sleep 0.1; done
+  [ $restored = yes ] && pass "the minimised window is restored" || fail "the window stayed minimised"
+  sleep 0.5
+  same_window "$(active_window)" "$wid" && pass "and is active again" || fail "not active after restore"
+  kill -0 "$first" 2>/dev/null && pass "the first copy runs on" || fail "the first copy ended"
+  [ "$(xdotool search --name "^${title}\$" | wc -l)" -eq 1 ] && pass "still one window" || fail "more than one window"
+}
+
+# Client sizes after a resize settle: 16:9 within a pixel of rounding, and at least 400 x 225.
+check_shape() {
+  local wid=$1 what=$2 size w h
+  sleep 1.0
+  size=$(client_size "$wid")
+  w=${size%x*}
+  h=${size#*x}
+  if [ "$w" -ge 400 ] && [ "$h" -ge 225 ] && [ $(( w * 9 - h * 16 )) -le 16 ] && [ $(( h * 16 - w * 9 )) -le 16 ]; then
+    pass "$what: client $size"
+  else
+    fail "$what: client $size is not 16:9 of at least 400 x 225"
+  fi
+}
+
+run_resize() {
+  local wid
+  wid=$(wait_window 60) || { fail "no window"; return; }
+  xdotool windowsize "$wid" 1000 700
+  check_shape "$wid" "wider and taller"
+  xdotool windowsize "$wid" 1200 400
+  check_shape "$wid" "wide and flat"
+  xdotool windowsize "$wid" 200 100
+  check_shape "$wid" "too small"
+  xdotool windowsize "$wid" 1600 900
+  check_shape "$wid" "back to a large size"
+  kill -0 "$game_pid" 2>/dev/null && pass "still running after the resizes" || fail "the game ended"
+  shot "$wid" resized
+  gt "$(red_share resized)" 0.001 && pass "still drawing after the resizes" || fail "nothing drawn after resizing"
+}
+
+run_resize_wm() { start_x; start_wm; start_game; run_resize; }
+run_resize_nowm() { start_x; start_game; run_resize; }
+
+run_measure() {
+  start_x
+  local t0 t1 wid
+  t0=$(now_ms)
+  start_game
+  wid=$(wait_window 60) || { fail "no window"; return; }
+  wait_title "$wid" 60 || { fail "no title"; return; }
+  t1=$(now_ms)
+  echo "measured: start to first title frame on screen: $((t1 - t0)) ms (screenshot polling included)"
+  sleep 2
+  echo "measured: CPU on the title: $(cpu_percent 5)% of one core"
+  xdotool windowfocus --sync "$wid" 2>/dev/null
+  xdotool key --window "$wid" Return
+  sleep 2
+  # A busy battle: fire from all three bases while sweeping the cross-hair.
+  (
+    for _ in $(seq 40); do
+      xdotool key --window "$wid" 1 2 3
+      xdotool keydown --window "$wid" Left; sleep 0.05; xdotool keyup --window "$wid" Left
+      xdotool key --window "$wid" 1 2 3
+      xdotool keydown --window "$wid" Right; sleep 0.05; xdotool keyup --window "$wid" Right
+    done
+  ) &
+  local keys=$!
+  sleep 1
+  echo "measured: CPU in a busy battle: $(cpu_percent 5)% of one core"
+  wait $keys
+  pass "measurements taken"
+}
+
+"run_${case_name}"
+echo "--- game output ---"; cat "$work/game.log" 2>/dev/null | tail -20
+if [ $failures -gt 0 ]; then
+  echo "$case_name: $failures check(s) failed"
+  exit 1
+fi
+echo "$case_name: all checks passed"
