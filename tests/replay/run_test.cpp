@@ -202,3 +202,25 @@ TEST(Replay, TheSeedChangesTheWave)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Replay, SnapWritesTheClientAreaAsRgbaPng)
+{
+    const fs::path png = scratch("frame.png");
+    const Outcome run = replayWith("--until 0.5 -", "0.1 resize 640 360\n0.5 snap " + png.string() + "\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string bytes = slurp(png);
+    ASSERT_GT(bytes.size(), 33u);
+    EXPECT_EQ(bytes.substr(1, 3), "PNG");
+    const auto word = [&](std::size_t at) {
+        return (static_cast<unsigned char>(bytes[at]) << 24) | (static_cast<unsigned char>(bytes[at + 1]) << 16) |
+               (static_cast<unsigned char>(bytes[at + 2]) << 8) | static_cast<unsigned char>(bytes[at + 3]);
+    };
+    EXPECT_EQ(word(16), 640);  // IHDR width
+    EXPECT_EQ(word(20), 360);  // IHDR height
+    EXPECT_EQ(bytes[24], 8);   // bits per channel
+    EXPECT_EQ(bytes[25], 6);   // colour type: RGBA
+}
+
+}  // namespace

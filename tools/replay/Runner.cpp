@@ -11,6 +11,7 @@
 #include "platform/core/Windows.h"
 #include "platform/headless/audio_control.h"
 #include "platform/headless/control.h"
+#include "tools/replay/PngWriter.h"
 
 namespace replay {
 
@@ -78,7 +79,7 @@ void Runner::endOfPass(std::int64_t pass)
         if (!frame || frame->pass != pass) {
             std::fprintf(stderr, "vantorel-replay: pass %lld drew no frame; %s not written\n",
                          static_cast<long long>(pass), path.c_str());
-        } else if (!hl::writePng(*frame, path, &problem)) {
+        } else if (!writeRgbaPng(*frame, path, problem)) {
             std::fprintf(stderr, "vantorel-replay: %s: %s\n", path.c_str(), problem.c_str());
         }
     }
