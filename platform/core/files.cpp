@@ -165,7 +165,14 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD access, DWORD, void*, DWORD dispositio
     const int fd = open(path.c_str(), flags, 0644);
     if (fd < 0) {
         const int error = errno;
-        SetLastError(error == EEXIST ? ERROR_ACCESS_DENIED : errorFromErrno(error));
+        DWORD code = error == EEXIST ? ERROR_ACCESS_DENIED : errorFromErrno(error);
+        // As on Windows: a missing folder on the way is a missing path, not a missing file.
+        const std::size_t slash = path.rfind('/');
+        if (error == ENOENT && slash != std::string::npos && slash > 0) {
+            struct stat folder {};
+            if (stat(path.substr(0, slash).c_str(), &folder) != 0) code = ERROR_PATH_NOT_FOUND;
+        }
+        SetLastError(code);
         return INVALID_HANDLE_VALUE;
     }
     struct stat info {};
