@@ -213,6 +213,39 @@ TEST(WinMain, DrawingTheMenuOverTheTallyOverTheBattleLeavesTheStackAsItWas)
     EXPECT_EQ(GameState::instance().mode, GameMode::Menu);
 }
 
+// A screen that asks for the end of the program on every update.
+class EndingScreen : public ScreenBase {
+public:
+    void reserved() override {}
+    void render() override { GameState::instance().renderer.clear(); }
+    bool update(std::int64_t nowNs) override
+    {
+        advanceClock(nowNs);
+        ++updates;
+        return false;
+    }
+    int updates = 0;
+};
+
+TEST(WinMain, AScreenAskingToEndStopsTheLoopAfterItsPassIsDrawn)
+{
+    freshProcess();
+    std::int64_t presentsAtHandOver = -1;
+    headless::setPassHook([&](std::int64_t pass) {
+        if (pass == 2) {
+            GameState::instance().currentScreen = std::make_unique<EndingScreen>();
+            presentsAtHandOver = headless::presentCount();
+        }
+        if (pass == 50) headless::postClose();  // not reached when the request works
+    });
+    EXPECT_EQ(runWinMain(), 0);
+    EXPECT_EQ(headless::currentPass(), 3);  // pass 2 asked, pass 3 took the quit message
+    EXPECT_EQ(headless::presentCount(), presentsAtHandOver + 1);  // pass 2 still drew
+    const auto* ending = dynamic_cast<EndingScreen*>(GameState::instance().currentScreen.get());
+    ASSERT_NE(ending, nullptr);
+    EXPECT_EQ(ending->updates, 1);
+}
+
 TEST(WinMain, ARunningCopyIsBroughtToTheFrontAndNothingOpens)
 {
     struct Case {
