@@ -113,6 +113,7 @@ struct DesktopWindowSystem::NativeWindow final : InstanceRequestHandler {
     int aspectX = 0;  // the shape the window procedure keeps, 0 when it keeps none
     int aspectY = 0;
     bool active = false;
+    bool maximizable = false;  // WS_MAXIMIZEBOX: the game's frame has none
 
     PresentPacer pacer{PresentPacer::periodForRate(0)};
     InstanceListener listener;
@@ -245,8 +246,9 @@ FrameExtents DesktopWindowSystem::createNativeWindow(HWND hwnd, const NativeWind
     w->frame = frameExtentsOf(w->window.get());
     const int clientWidth = std::max(1, width - w->frame.left - w->frame.right);
     const int clientHeight = std::max(1, height - w->frame.top - w->frame.bottom);
+    // Before the window is mapped its position is that of the frame's corner, as the core has it.
     SDL_SetWindowSize(w->window.get(), clientWidth, clientHeight);
-    SDL_SetWindowPosition(w->window.get(), info.x + w->frame.left, info.y + w->frame.top);
+    w->maximizable = (info.style & WS_MAXIMIZEBOX) != 0;
     w->coreOuter = RECT{info.x, info.y, info.x + info.outerWidth, info.y + info.outerHeight};
     w->stableOuter = w->coreOuter;
     refreshPeriod(*w);
@@ -280,12 +282,22 @@ void DesktopWindowSystem::moveNativeWindow(HWND hwnd, const RECT& outer)
 
 void DesktopWindowSystem::tellSizeRules(NativeWindow& w)
 {
+    if (!probeSizeRules(w)) return;
+    SDL_SetWindowMinimumSize(w.window.get(), w.minClientWidth, w.minClientHeight);
+    // Window managers that read the aspect in WM_NORMAL_HINTS keep it while the user drags; for the
+    // others the finished resize is corrected (finishUserResizes).
+    setSizeHints(w.window.get(), w.minClientWidth, w.minClientHeight, w.aspectX, w.aspectY);
+    w.rulesTold = true;
+}
+
+bool DesktopWindowSystem::probeSizeRules(NativeWindow& w)
+{
     const int frameWidth = w.frame.left + w.frame.right;
     const int frameHeight = w.frame.top + w.frame.bottom;
     // The smallest frame the window procedure allows ...
     MINMAXINFO limits = defaultMinMaxInfo(w.frame);
     SendMessageA(w.hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
-    if (!find(w.hwnd)) return;
+    if (!find(w.hwnd)) return false;
     w.minClientWidth = std::max(1, static_cast<int>(limits.ptMinTrackSize.x) - frameWidth);
     w.minClientHeight = std::max(1, static_cast<int>(limits.ptMinTrackSize.y) - frameHeight);
     // ... and the shape it keeps, found by proposing a wide, flat drag of the right edge.
@@ -293,19 +305,16 @@ void DesktopWindowSystem::tellSizeRules(NativeWindow& w)
     constexpr int kProbeHeight = 100;
     RECT probe{0, 0, kProbeWidth + frameWidth, kProbeHeight + frameHeight};
     SendMessageA(w.hwnd, WM_SIZING, WMSZ_RIGHT, reinterpret_cast<LPARAM>(&probe));
-    if (!find(w.hwnd)) return;
+    if (!find(w.hwnd)) return false;
     const int keptWidth = probe.right - probe.left - frameWidth;
     const int keptHeight = probe.bottom - probe.top - frameHeight;
+    w.aspectX = w.aspectY = 0;
     if (keptWidth > 0 && keptHeight > 0 && (keptWidth != kProbeWidth || keptHeight != kProbeHeight)) {
         const int divisor = std::gcd(keptWidth, keptHeight);
         w.aspectX = keptWidth / divisor;
         w.aspectY = keptHeight / divisor;
     }
-    SDL_SetWindowMinimumSize(w.window.get(), w.minClientWidth, w.minClientHeight);
-    // Window managers that read the aspect in WM_NORMAL_HINTS keep it while the user drags; for the
-    // others the finished resize is corrected (finishUserResizes).
-    setSizeHints(w.window.get(), w.minClientWidth, w.minClientHeight, w.aspectX, w.aspectY);
-    w.rulesTold = true;
+    return true;
 }
 
 void DesktopWindowSystem::showNativeWindow(HWND hwnd, int command)
@@ -451,6 +460,9 @@ void DesktopWindowSystem::finishUserResizes()
         const RECT after = outerOf(*w);
         const RECT before = w->stableOuter;
         w->stableOuter = after;
+        // The window procedure's rules as they stand now (its frame sizes may have been measured
+        // since the window was shown).
+        if (!probeSizeRules(*w) || !(w = find(hwnd))) continue;
         int width = 0, height = 0;
         SDL_GetWindowSize(w->window.get(), &width, &height);
         // Where the window manager kept the shape and the minimum itself (within a pixel of
@@ -488,6 +500,11 @@ void DesktopWindowSystem::handleWindowEvent(NativeWindow& w, const SDL_WindowEve
             ShowWindow(hwnd, SW_SHOWMINIMIZED);
             --mirroring_;
         }
+        break;
+    case SDL_WINDOWEVENT_MAXIMIZED:
+        // Some window managers offer maximising whatever the hints say; a frame without a
+        // maximise button does not take it, as on Windows.
+        if (!w.maximizable) SDL_RestoreWindow(w.window.get());
         break;
     case SDL_WINDOWEVENT_RESTORED:
         if (isWindowMinimized(hwnd)) {

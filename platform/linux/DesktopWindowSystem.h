@@ -64,6 +64,9 @@ private:
     void noteDesktopResize(NativeWindow& w, int clientWidth, int clientHeight);
     void finishUserResizes();
     void tellSizeRules(NativeWindow& w);
+    // Asks the window procedure for its minimum size and the shape it keeps; false when the window
+    // went away meanwhile.
+    bool probeSizeRules(NativeWindow& w);
     RECT outerOf(const NativeWindow& w) const;
     void refreshPeriod(NativeWindow& w);
     void sleepUntil(std::int64_t wakeNs);

@@ -302,7 +302,22 @@ run_resize() {
   gt "$(red_share resized)" 0.001 && pass "still drawing after the resizes" || fail "nothing drawn after resizing"
 }
 
-run_resize_wm() { start_x; start_wm; start_game; run_resize; }
+run_resize_wm() {
+  start_x
+  start_wm
+  start_game
+  run_resize
+  # The frame has no maximise: a window manager that offers it anyway does not get it.
+  if command -v wmctrl >/dev/null; then
+    wmctrl -r "$title" -b add,maximized_vert,maximized_horz
+    sleep 1.0
+    local wid
+    wid=$(wait_window 10)
+    xprop -id "$wid" _NET_WM_STATE | grep -q MAXIMIZED && fail "the window took a maximise" \
+      || pass "maximising is refused"
+    check_shape "$wid" "after the refused maximise"
+  fi
+}
 run_resize_nowm() { start_x; start_game; run_resize; }
 
 run_measure() {
@@ -333,6 +348,16 @@ run_measure() {
   echo "measured: CPU in a busy battle: $(cpu_percent 5)% of one core"
   wait $keys
   pass "measurements taken"
+}
+
+# The backend's own on-screen tests: here $game is that test program.
+run_onscreen() {
+  start_x
+  "$game" >"$work/game.log" 2>&1
+  local status=$?
+  cat "$work/game.log" | grep -E "^\[ *(OK|FAILED|PASSED) *\]|Failure|Expected|Which is|actual" | head -60
+  [ $status -eq 0 ] && pass "on-screen backend tests" || fail "on-screen backend tests: status $status"
+  : >"$work/game.log"
 }
 
 "run_${case_name}"

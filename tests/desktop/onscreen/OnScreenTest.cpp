@@ -1,0 +1,324 @@
+// The desktop backend on a real (virtual) X server: frames reach the window, a reset device is
+// reported, presentation keeps the display's pace, and the desktop's exposure, focus, resizes and
+// close button come back as the window messages the game expects.
+// gtest before Xlib, whose macros (None, Bool, Status) would clash with gtest's names.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/WindowSystem.h"
+#include "platform/core/Windows.h"
+#include "platform/d2d.h"
+#include "platform/win32.h"
+
+namespace {
+
+constexpr const char* kClass = "OnScreenTestClass";
+constexpr const char* kTitle = "On Screen Test Window";
+
+struct Seen {
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+std::vector<Seen> seen;
+bool keepSixteenByNine = false;
+std::vector<WPARAM> sizingEdges;
+
+LRESULT CALLBACK recordingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    seen.push_back({message, wParam, lParam});
+    if (message == WM_PAINT) {
+        ValidateRect(hwnd, nullptr);
+        return 0;
+    }
+    if (message == WM_SIZING && keepSixteenByNine) {
+        // No frame in these tests: the client is the whole rectangle.
+        auto* r = reinterpret_cast<RECT*>(lParam);
+        sizingEdges.push_back(wParam);
+        r->bottom = r->top + (r->right - r->left) * 9 / 16;
+    }
+    if (message == WM_GETMINMAXINFO && keepSixteenByNine) {
+        auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
+        info->ptMinTrackSize = POINT{400, 225};
+    }
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+bool saw(UINT message)
+{
+    for (const Seen& s : seen)
+        if (s.message == message) return true;
+    return false;
+}
+
+bool sawWith(UINT message, WPARAM wParam)
+{
+    for (const Seen& s : seen)
+        if (s.message == message && s.wParam == wParam) return true;
+    return false;
+}
+
+using Display_ = std::unique_ptr<Display, int (*)(Display*)>;
+
+Window findByName(Display* display, Window under, const char* name)
+{
+    char* found = nullptr;
+    if (XFetchName(display, under, &found) && found) {
+        const bool match = std::string(found) == name;
+        XFree(found);
+        if (match) return under;
+    }
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    Window result = 0;
+    if (XQueryTree(display, under, &root, &parent, &children, &count)) {
+        for (unsigned i = 0; i < count && !result; ++i) result = findByName(display, children[i], name);
+        if (children) XFree(children);
+    }
+    return result;
+}
+
+class OnScreen : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run through desktop-test.sh onscreen";
+        static bool registered = false;
+        if (!registered) {
+            WNDCLASSEXA wc{};
+            wc.cbSize = sizeof wc;
+            wc.style = CS_HREDRAW | CS_VREDRAW;
+            wc.lpfnWndProc = recordingProc;
+            wc.hInstance = GetModuleHandleA(nullptr);
+            wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+            wc.lpszClassName = kClass;
+            RegisterClassExA(&wc);
+            registered = true;
+        }
+        seen.clear();
+        sizingEdges.clear();
+        keepSixteenByNine = false;
+        hwnd = CreateWindowExA(0, kClass, kTitle, WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX, 40, 40,
+                               640, 360, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+        ASSERT_NE(hwnd, nullptr);
+        ShowWindow(hwnd, SW_SHOWNORMAL);
+        pump(10);
+        xwindow = findByName(x.get(), DefaultRootWindow(x.get()), kTitle);
+        ASSERT_NE(xwindow, 0u);
+    }
+
+    void TearDown() override
+    {
+        for (HWND w : platform::liveWindows()) DestroyWindow(w);
+        pump(2);
+    }
+
+    // Runs the message loop's part of a few frames: everything queued is dispatched.
+    void pump(int passes, const std::function<bool()>& done = {})
+    {
+        for (int i = 0; i < passes; ++i) {
+            MSG msg;
+            while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                if (msg.message == WM_QUIT) continue;
+                TranslateMessage(&msg);
+                DispatchMessageA(&msg);
+            }
+            if (done && done()) return;
+            usleep(20000);
+        }
+    }
+
+    std::vector<std::uint32_t> solid(int width, int height, std::uint32_t argb)
+    {
+        return std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height, argb);
+    }
+
+    HRESULT present(const std::vector<std::uint32_t>& pixels, int width, int height)
+    {
+        return platform::windowSystem().present(hwnd, platform::FrameView{pixels.data(), width, height, width * 4});
+    }
+
+    unsigned long pixelAt(int px, int py)
+    {
+        XSync(x.get(), False);
+        XImage* image = XGetImage(x.get(), xwindow, px, py, 1, 1, AllPlanes, ZPixmap);
+        if (!image) return ~0ul;
+        const unsigned long value = XGetPixel(image, 0, 0) & 0xFFFFFF;
+        XDestroyImage(image);
+        return value;
+    }
+
+    std::pair<int, int> xSize()
+    {
+        XSync(x.get(), False);
+        XWindowAttributes attributes{};
+        XGetWindowAttributes(x.get(), xwindow, &attributes);
+        return {attributes.width, attributes.height};
+    }
+
+    Display_ x{XOpenDisplay(nullptr), XCloseDisplay};
+    HWND hwnd = nullptr;
+    Window xwindow = 0;
+};
+
+TEST_F(OnScreen, TheWindowHasTheClientSizeTheCoreGaveIt)
+{
+    // No window manager runs here: no frame, so the client is the whole window.
+    EXPECT_EQ(platform::frameExtentsOf(hwnd).top, 0);
+    EXPECT_EQ(xSize(), std::make_pair(640, 360));
+    MoveWindow(hwnd, 40, 40, 800, 450, FALSE);
+    pump(5);
+    EXPECT_EQ(xSize(), std::make_pair(800, 450));
+}
+
+TEST_F(OnScreen, AFrameReachesTheWindow)
+{
+    const auto green = solid(640, 360, 0xFF00FF00u);
+    EXPECT_EQ(present(green, 640, 360), S_OK);
+    unsigned long value = 0;
+    for (int i = 0; i < 50 && value != 0x00FF00; ++i) {
+        value = pixelAt(320, 180);
+        if (value != 0x00FF00) usleep(20000);
+    }
+    EXPECT_EQ(value, 0x00FF00u);
+    const auto red = solid(640, 360, 0xFFFF0000u);
+    EXPECT_EQ(present(red, 640, 360), S_OK);
+    for (int i = 0; i < 50 && value != 0xFF0000; ++i) {
+        value = pixelAt(10, 10);
+        if (value != 0xFF0000) usleep(20000);
+    }
+    EXPECT_EQ(value, 0xFF0000u);
+}
+
+TEST_F(OnScreen, ALostDeviceIsReportedOnceThenPresentingGoesOn)
+{
+    const auto frame = solid(64, 36, 0xFF000000u);
+    ASSERT_EQ(present(frame, 64, 36), S_OK);
+    for (const Uint32 type : {SDL_RENDER_DEVICE_RESET, SDL_RENDER_TARGETS_RESET}) {
+        SDL_Event event{};
+        event.type = type;
+        ASSERT_EQ(SDL_PushEvent(&event), 1);
+        pump(1);
+        EXPECT_EQ(present(frame, 64, 36), D2DERR_RECREATE_TARGET);
+        EXPECT_EQ(present(frame, 64, 36), S_OK);
+    }
+}
+
+TEST_F(OnScreen, FramesThatCannotBeShownAreRefusedOrSkipped)
+{
+    EXPECT_EQ(platform::windowSystem().present(hwnd, platform::FrameView{nullptr, 64, 36, 256}), E_INVALIDARG);
+    const auto frame = solid(64, 36, 0);
+    EXPECT_EQ(platform::windowSystem().present(hwnd, platform::FrameView{frame.data(), 64, 36, 100}), E_INVALIDARG);
+    // An empty frame (a minimised window's) shows nothing and is no failure.
+    EXPECT_EQ(platform::windowSystem().present(hwnd, platform::FrameView{nullptr, 0, 0, 0}), S_OK);
+    EXPECT_EQ(platform::windowSystem().present(nullptr, platform::FrameView{frame.data(), 64, 36, 256}), E_INVALIDARG);
+}
+
+TEST_F(OnScreen, PresentingNeverRunsAheadOfTheDisplay)
+{
+    // Xvfb has no refresh to wait for, so this is the pacer at work. Only a lower bound is
+    // checked: a busy machine can make the loop slower, never faster.
+    SDL_DisplayMode mode{};
+    const int hz = (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0) ? mode.refresh_rate : 60;
+    const auto frame = solid(64, 36, 0xFF202020u);
+    constexpr int kFrames = 30;
+    present(frame, 64, 36);
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kFrames; ++i) present(frame, 64, 36);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_GE(seconds, 0.5 * kFrames / hz);
+}
+
+TEST_F(OnScreen, ExposureAsksForAPaint)
+{
+    pump(3);
+    seen.clear();
+    XClearArea(x.get(), xwindow, 0, 0, 0, 0, True);  // as when a covering window goes away
+    XFlush(x.get());
+    pump(50, [] { return saw(WM_PAINT); });
+    EXPECT_TRUE(saw(WM_PAINT));
+}
+
+TEST_F(OnScreen, FocusComesAndGoesAsActivation)
+{
+    // Start from a desktop where the window does not have the keyboard.
+    XSetInputFocus(x.get(), None, RevertToNone, CurrentTime);
+    XFlush(x.get());
+    pump(30);
+    seen.clear();
+    XSetInputFocus(x.get(), xwindow, RevertToParent, CurrentTime);
+    XFlush(x.get());
+    pump(100, [] { return sawWith(WM_ACTIVATEAPP, TRUE); });
+    EXPECT_TRUE(sawWith(WM_ACTIVATEAPP, TRUE));
+    XSetInputFocus(x.get(), None, RevertToNone, CurrentTime);
+    XFlush(x.get());
+    pump(100, [] { return sawWith(WM_ACTIVATEAPP, FALSE); });
+    EXPECT_TRUE(sawWith(WM_ACTIVATEAPP, FALSE));
+}
+
+TEST_F(OnScreen, TheCloseButtonClosesTheWindow)
+{
+    seen.clear();
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = xwindow;
+    event.xclient.message_type = XInternAtom(x.get(), "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(x.get(), "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(x.get(), xwindow, False, NoEventMask, &event);
+    XFlush(x.get());
+    pump(100, [] { return saw(WM_DESTROY); });
+    EXPECT_TRUE(saw(WM_CLOSE));
+    EXPECT_TRUE(saw(WM_DESTROY));
+    EXPECT_TRUE(platform::liveWindows().empty());
+}
+
+TEST_F(OnScreen, ADesktopResizeReachesTheWindowProcedure)
+{
+    seen.clear();
+    XResizeWindow(x.get(), xwindow, 720, 300);
+    XFlush(x.get());
+    RECT client{};
+    pump(100, [&] { return GetClientRect(hwnd, &client) && client.right == 720 && client.bottom == 300; });
+    EXPECT_EQ(client.right, 720);
+    EXPECT_EQ(client.bottom, 300);
+    EXPECT_TRUE(sawWith(WM_SIZE, SIZE_RESTORED));
+}
+
+TEST_F(OnScreen, AFinishedResizeIsCorrectedByTheWindowProcedure)
+{
+    keepSixteenByNine = true;
+    // A width-only change with the top-left corner kept: the right edge was dragged.
+    XResizeWindow(x.get(), xwindow, 960, 360);
+    XFlush(x.get());
+    pump(100, [&] { return xSize() == std::make_pair(960, 540); });
+    EXPECT_EQ(xSize(), std::make_pair(960, 540));
+    ASSERT_FALSE(sizingEdges.empty());
+    EXPECT_EQ(sizingEdges.back(), WMSZ_RIGHT);
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    EXPECT_EQ(client.right, 960);
+    EXPECT_EQ(client.bottom, 540);
+
+    // Below the minimum: the tracking limits hold before the aspect rule is asked.
+    XResizeWindow(x.get(), xwindow, 200, 100);
+    XFlush(x.get());
+    pump(100, [&] { return xSize().first >= 400; });
+    EXPECT_EQ(xSize(), std::make_pair(400, 225));
+}
+
+}  // namespace
