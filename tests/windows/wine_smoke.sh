@@ -1,0 +1,167 @@
+#!/usr/bin/env bash
+# Starts the Windows build of the game under Wine on a virtual X display with a null audio sink:
+# the window appears with a 1280 x 720 client area, survives a few seconds of play on the keyboard,
+# a second start only brings it forward, and closing it ends the game with exit status 0.
+# usage: wine_smoke.sh <windows build dir>      exit 77: Wine cannot start on this machine
+set -uo pipefail
+build=$1
+exe=$build/vantorel.exe
+probe_exe=$build/vantorel-probe.exe
+title="Zembrik Vantorel Test"
+skip=77
+
+fail() {
+  echo "FAIL: $*" >&2
+  [ -f "$work/game.log" ] && { echo "--- game output" >&2; tail -n 40 "$work/game.log" >&2; }
+  exit 1
+}
+step() { echo "== $*"; }
+
+[ -f "$exe" ] || { echo "FAIL: no $exe" >&2; exit 1; }
+[ -f "$probe_exe" ] || { echo "FAIL: no $probe_exe" >&2; exit 1; }
+
+work=$(mktemp -d /tmp/vantorel-wine.XXXXXX)
+pids=()
+cleanup() {
+  [ -n "${WINEPREFIX:-}" ] && timeout 10 wineserver -k >/dev/null 2>&1
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# The 64-bit loader directly: no 32-bit Wine is needed for a 64-bit game.
+wine=/usr/lib/wine/wine64
+[ -x "$wine" ] || wine=$(command -v wine64 || command -v wine || true)
+if [ -z "$wine" ]; then
+  echo "SKIP: Wine is not installed"
+  exit $skip
+fi
+
+# A fresh prefix of our own; no Mono or Gecko downloads, no debug chatter, no crash dialog.
+export WINEPREFIX=$work/prefix
+export WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEDEBUG=-all
+export HOME=$work/home XDG_RUNTIME_DIR=$work/run
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+
+# The display and the sound server come first: Wine's desktop process, started with the prefix,
+# keeps the display it found.
+step "starting a virtual display, a window manager and a null audio sink"
+# Xvfb picks a free display itself and tells its number through the pipe.
+mkfifo "$work/display"
+Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+read -r -t 20 display <"$work/display" || { cat "$work/xvfb.log"; fail "Xvfb did not start"; }
+export DISPLAY=:$display
+openbox >"$work/openbox.log" 2>&1 &
+pids+=($!)
+timeout 60 pulseaudio --daemonize=no --exit-idle-time=-1 --disallow-exit -n \
+  --load="module-native-protocol-unix" --load="module-null-sink" --load="module-always-sink" \
+  >"$work/pulse.log" 2>&1 &
+pulse=$!
+pids+=($pulse)
+for _ in $(seq 50); do
+  timeout 5 pactl info >/dev/null 2>&1 && break
+  sleep 0.2
+done
+timeout 5 pactl info >/dev/null 2>&1 || { cat "$work/pulse.log"; fail "PulseAudio did not start"; }
+
+step "creating the Wine prefix"
+if ! timeout 120 "$wine" wineboot -i >"$work/wineboot.log" 2>&1 || [ ! -d "$WINEPREFIX/drive_c/windows/system32" ]; then
+  cat "$work/wineboot.log"
+  echo "SKIP: Wine cannot start on this machine"
+  exit $skip
+fi
+# No font is called "Veranda" under Wine: let it stand for DejaVu Sans. A crash prints its trace
+# instead of waiting on a dialog.
+cat >"$work/settings.reg" <<'EOF'
+REGEDIT4
+
+[HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]
+"Veranda"="DejaVu Sans"
+
+[HKEY_CURRENT_USER\Software\Wine\WineDbg]
+"ShowCrashDialog"=dword:00000000
+EOF
+timeout 60 "$wine" regedit /S "$(timeout 10 "$wine" winepath -w "$work/settings.reg" 2>/dev/null)" ||
+  fail "could not write the Wine settings"
+
+step "checking the identifiers the game passes to Windows"
+timeout 60 "$wine" "$probe_exe" identifiers || fail "identifiers"
+
+# Runs the game; its exit status lands in the named file.
+start_game() {
+  local status=$1
+  (
+    cd "$build" || exit 1
+    timeout 120 "$wine" "$exe" >>"$work/game.log" 2>&1
+    echo $? >"$status"
+  ) &
+  pids+=($!)
+}
+
+# The probe's console output, without Windows line ends.
+probe() { timeout 20 "$wine" "$probe_exe" "$@" | tr -d '\r'; }
+
+wait_for_window() {
+  for _ in $(seq 150); do
+    probe client >"$work/client.txt" 2>/dev/null && return 0
+    sleep 0.2
+  done
+  return 1
+}
+
+step "first start"
+start_game "$work/first.status"
+wait_for_window || fail "the window \"$title\" did not appear"
+read -r word width height <"$work/client.txt"
+echo "client area: ${width} x ${height}"
+[ "$word $width $height" = "client 1280 720" ] || fail "client area is ${width} x ${height}, not 1280 x 720"
+
+xwin=$(timeout 10 xdotool search --sync --onlyvisible --name "^$title\$" | head -n 1)
+[ -n "$xwin" ] || fail "no X window for \"$title\""
+
+step "playing a few seconds on the keyboard"
+# Enter starts a game; then the cursor moves and all three bases fire. Escape is left out: on the
+# title it quits.
+timeout 10 xdotool windowactivate --sync "$xwin" >/dev/null 2>&1 || timeout 10 xdotool windowfocus "$xwin"
+for keys in "Return" "Right Right Right Up Up" "1" "Left Left Left Left Up" "2" "Right Right Right" "3" \
+  "Down Down 1 2 3" "Up Up Up Left" "1 1 2 2 3 3"; do
+  # shellcheck disable=SC2086 # one key name per word
+  timeout 10 xdotool key --delay 60 --window "$xwin" $keys || fail "xdotool could not type $keys"
+  sleep 0.4
+  [ -f "$work/first.status" ] && fail "the game ended while being played (status $(cat "$work/first.status"))"
+done
+probe client >/dev/null || fail "the window is gone after playing"
+
+step "looking at the window"
+timeout 20 import -display "$DISPLAY" -window "$xwin" "$work/window.png" || fail "no screenshot"
+# What Wine can draw of the game: the frame is cleared and the ground band is drawn.
+colours=$(convert "$work/window.png" -format %k info:) || fail "cannot read the screenshot"
+echo "distinct colours in the window: $colours"
+[ "$colours" -ge 2 ] || fail "the window shows a single colour"
+
+step "second start"
+start_game "$work/second.status"
+for _ in $(seq 300); do
+  [ -f "$work/second.status" ] && break
+  sleep 0.2
+done
+[ -f "$work/second.status" ] || fail "the second start did not exit"
+[ "$(cat "$work/second.status")" = 0 ] || fail "the second start exited with $(cat "$work/second.status")"
+probe count >"$work/count.txt" || fail "cannot count the windows"
+[ "$(cat "$work/count.txt")" = "windows 1" ] || fail "after a second start: $(cat "$work/count.txt")"
+[ -f "$work/first.status" ] && fail "the first game ended on the second start"
+
+step "closing the window"
+# As the player does: the window manager asks the window to close.
+timeout 10 wmctrl -i -c "$xwin" || fail "cannot close the window"
+for _ in $(seq 150); do
+  [ -f "$work/first.status" ] && break
+  sleep 0.2
+done
+[ -f "$work/first.status" ] || fail "the game kept running after its window was closed"
+[ "$(cat "$work/first.status")" = 0 ] || fail "the game exited with $(cat "$work/first.status")"
+echo "wine smoke test ok"
