@@ -96,7 +96,8 @@ public:
                 ++done;
             }
             if (sourceFrame(outFrames) >= current.length) {
-                samplesPlayed += current.length;
+                // As in XAudio2, the count starts again once a stream has ended.
+                samplesPlayed = (current.buffer.Flags & XAUDIO2_END_OF_STREAM) ? 0 : samplesPlayed + current.length;
                 queue.pop_front();
                 outFrames = 0;
             }
@@ -129,7 +130,7 @@ private:
     std::deque<Queued> queue;
     bool running = false;
     std::uint64_t outFrames = 0;      // mix frames into the current buffer
-    std::uint64_t samplesPlayed = 0;  // source frames of the buffers already finished
+    std::uint64_t samplesPlayed = 0;  // source frames of the finished buffers of this stream
 };
 
 class HeadlessMasteringVoice final : public IXAudio2MasteringVoice {

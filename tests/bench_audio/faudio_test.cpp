@@ -1,0 +1,148 @@
+// The FAudio engine itself: no device, SDL's dummy device, voices that end, formats it refuses.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+#include "audio/SoundPlayer.h"
+#include "platform/core/WindowSystem.h"
+#include "platform/xaudio2.h"
+
+// The file calls link the core's kernel, which asks a backend for its clock; nothing here reads it.
+platform::WindowSystem& platform::windowSystem() { std::abort(); }
+
+namespace {
+
+void useAudioDriver(const char* name) { setenv("SDL_AUDIODRIVER", name, 1); }
+
+// Engine and mastering voice on the named SDL driver; released at the end.
+struct Engine {
+    explicit Engine(const char* driver)
+    {
+        useAudioDriver(driver);
+        created = XAudio2Create(&engine, 0, 1);
+    }
+    ~Engine()
+    {
+        if (engine) engine->Release();
+    }
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    HRESULT master()
+    {
+        IXAudio2MasteringVoice* voice = nullptr;
+        const HRESULT hr = engine->CreateMasteringVoice(&voice, 0, 0, 0, nullptr, nullptr, AudioCategory_GameEffects);
+        if (SUCCEEDED(hr)) mastering = voice;
+        return hr;
+    }
+
+    HRESULT created;
+    IXAudio2* engine = nullptr;
+    IXAudio2MasteringVoice* mastering = nullptr;
+};
+
+const WAVEFORMATEX kMono16 = {WAVE_FORMAT_PCM, 1, 48000, 96000, 2, 16, 0};
+
+TEST(FAudioEngine, WithoutAnOutputDeviceTheMasteringVoiceFailsAndSaysSo)
+{
+    Engine e("vantorel-no-such-driver");
+    ASSERT_EQ(e.created, S_OK);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(e.master(), E_NOTFOUND);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "no audio output device\n");
+    EXPECT_EQ(e.mastering, nullptr);
+    IXAudio2SourceVoice* voice = nullptr;
+    EXPECT_EQ(e.engine->CreateSourceVoice(&voice, &kMono16, 0, 2.0f, nullptr, nullptr, nullptr),
+              XAUDIO2_E_INVALID_CALL);
+    EXPECT_EQ(voice, nullptr);
+}
+
+TEST(FAudioEngine, SoundPlayerWithoutAnOutputDeviceDoesNotStart)
+{
+    useAudioDriver("vantorel-no-such-driver");
+    testing::internal::CaptureStderr();
+    SoundPlayer player;
+    EXPECT_EQ(player.initialize(), E_NOTFOUND);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(player.play(SoundFire), S_OK);
+}
+
+TEST(FAudioEngine, AVoicePlaysItsBufferOnceAndThenHasNoneQueued)
+{
+    Engine e("dummy");
+    ASSERT_EQ(e.master(), S_OK);
+    EXPECT_EQ(e.master(), XAUDIO2_E_INVALID_CALL);  // one mastering voice per engine
+    IXAudio2SourceVoice* voice = nullptr;
+    ASSERT_EQ(e.engine->CreateSourceVoice(&voice, &kMono16, 0, 2.0f, nullptr, nullptr, nullptr), S_OK);
+    std::vector<BYTE> data(960 * 2, 0);
+    XAUDIO2_BUFFER buffer{};
+    buffer.Flags = XAUDIO2_END_OF_STREAM;
+    buffer.AudioBytes = static_cast<UINT32>(data.size());
+    buffer.pAudioData = data.data();
+    ASSERT_EQ(voice->SubmitSourceBuffer(&buffer, nullptr), S_OK);
+    XAUDIO2_VOICE_STATE state{};
+    voice->GetState(&state, 0);
+    const UINT32 queuedAtFirst = state.BuffersQueued;
+    EXPECT_EQ(queuedAtFirst, 1u);
+    ASSERT_EQ(voice->Start(0, 0), S_OK);
+
+    // The dummy device plays in real time; wait (generously) for the 20 ms to pass.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    do {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        voice->GetState(&state, 0);
+    } while (state.BuffersQueued > 0 && std::chrono::steady_clock::now() < giveUp);
+    const UINT32 queued = state.BuffersQueued;  // the record is byte-packed: copy before comparing
+    const UINT64 played = state.SamplesPlayed;
+    EXPECT_EQ(queued, 0u);
+    EXPECT_EQ(played, 0u);  // as in XAudio2, the count starts again once the stream has ended
+
+    e.mastering->DestroyVoice();  // still sent to: it stays
+    voice->DestroyVoice();
+    IXAudio2SourceVoice* another = nullptr;
+    EXPECT_EQ(e.engine->CreateSourceVoice(&another, &kMono16, 0, 2.0f, nullptr, nullptr, nullptr), S_OK);
+}
+
+TEST(FAudioEngine, RefusesWhatItCannotPlay)
+{
+    Engine e("dummy");
+    ASSERT_EQ(e.master(), S_OK);
+    const WAVEFORMATEX refused[] = {
+        {2, 1, 22050, 11025, 256, 4, 0},                // ADPCM
+        {WAVE_FORMAT_PCM, 0, 48000, 0, 0, 16, 0},       // no channels
+        {WAVE_FORMAT_PCM, 1, 48000, 96000, 4, 16, 0},   // block size does not match
+        {WAVE_FORMAT_PCM, 1, 0, 0, 2, 16, 0},           // no rate
+        {WAVE_FORMAT_IEEE_FLOAT, 1, 48000, 96000, 2, 16, 0},  // 16-bit float
+        {WAVE_FORMAT_EXTENSIBLE, 1, 48000, 96000, 2, 16, 0},  // extensible without its extension
+    };
+    for (const WAVEFORMATEX& format : refused) {
+        IXAudio2SourceVoice* voice = nullptr;
+        EXPECT_EQ(e.engine->CreateSourceVoice(&voice, &format, 0, 2.0f, nullptr, nullptr, nullptr),
+                  AUDCLNT_E_UNSUPPORTED_FORMAT)
+            << format.wFormatTag;
+        EXPECT_EQ(voice, nullptr);
+    }
+    IXAudio2SourceVoice* voice = nullptr;
+    ASSERT_EQ(e.engine->CreateSourceVoice(&voice, &kMono16, 0, 2.0f, nullptr, nullptr, nullptr), S_OK);
+    const BYTE one = 0;
+    XAUDIO2_BUFFER empty{};
+    empty.pAudioData = &one;
+    EXPECT_EQ(voice->SubmitSourceBuffer(&empty, nullptr), XAUDIO2_E_INVALID_CALL);  // no whole frame
+}
+
+TEST(FAudioEngine, SoundPlayerPlaysTheGameSoundsOnTheDummyDevice)
+{
+    useAudioDriver("dummy");
+    SoundPlayer player;
+    ASSERT_EQ(player.initialize(), S_OK);
+    for (SoundId id : {SoundBonus, SoundExplosion, SoundFire, SoundWarning, SoundCount}) {
+        EXPECT_TRUE(player.clips[id].loaded) << soundName(id);
+        EXPECT_EQ(player.play(id), S_OK);
+        EXPECT_EQ(player.play(id), S_OK);
+    }
+}
+
+}  // namespace
