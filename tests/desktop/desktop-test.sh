@@ -350,6 +350,36 @@ run_measure() {
   pass "measurements taken"
 }
 
+# `cmake --install` of the build that holds $game: the game, its sounds beside it, the menu entry.
+run_install() {
+  local build prefix entry
+  build=$(dirname "$game")
+  prefix="$work/prefix"
+  cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 || { fail "install failed"; cat "$work/install.log"; return; }
+  [ -x "$prefix/bin/vantorel" ] && pass "bin/vantorel installed" || fail "no bin/vantorel"
+  local sound
+  for sound in bonus explosion fire warning count; do
+    [ -s "$prefix/bin/sounds/$sound.wav" ] || fail "no bin/sounds/$sound.wav"
+  done
+  pass "sounds checked beside the game"
+  entry="$prefix/share/applications/zembrik-vantorel.desktop"
+  [ -f "$entry" ] || { fail "no desktop entry"; return; }
+  grep -qx "StartupWMClass=$class" "$entry" && pass "desktop entry matches the window class" || fail "StartupWMClass missing"
+  grep -qx "Exec=$prefix/bin/vantorel" "$entry" && pass "desktop entry starts the installed game" \
+    || fail "Exec line: $(grep ^Exec "$entry")"
+  grep -qx "Type=Application" "$entry" && grep -q "^Categories=.*Game;" "$entry" \
+    && pass "listed as a game in the application menu" || fail "entry type or categories"
+  if command -v desktop-file-validate >/dev/null; then
+    desktop-file-validate "$entry" && pass "desktop entry is valid" || fail "desktop-file-validate"
+  fi
+  # The installed game runs from its new place.
+  start_x
+  game="$prefix/bin/vantorel"
+  start_game
+  local wid
+  wid=$(wait_window 60) && pass "the installed game opens its window" || fail "installed game: no window"
+}
+
 # The backend's own on-screen tests: here $game is that test program.
 run_onscreen() {
   start_x
