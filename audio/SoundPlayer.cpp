@@ -32,6 +32,12 @@ const char* soundName(std::int32_t id)
 
 SoundPlayer::~SoundPlayer()
 {
+    releaseEngine();
+    directory.clear();
+}
+
+void SoundPlayer::releaseEngine()
+{
     // The voices end before the engine that mixes them.
     for (IXAudio2SourceVoice* voice : voices)
         voice->DestroyVoice();
@@ -40,11 +46,13 @@ SoundPlayer::~SoundPlayer()
         engine->Release();
         engine = nullptr;
     }
-    directory.clear();
 }
 
 HRESULT SoundPlayer::initialize()
 {
+    // The game starts its sound once; a second start begins afresh rather than leak the first engine.
+    releaseEngine();
+    directory.clear();
     for (SoundClip& clip : clips)
         clip = SoundClip{};
 

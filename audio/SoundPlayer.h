@@ -46,5 +46,7 @@ public:
 private:
     // Destroys the voices whose buffer has played out.
     void reclaimFinishedVoices();
+    // Destroys every voice, then releases the engine.
+    void releaseEngine();
     std::vector<IXAudio2SourceVoice*> voices;  // voices started and not yet reclaimed
 };

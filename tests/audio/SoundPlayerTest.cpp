@@ -217,3 +217,21 @@ TEST(SoundName, NamesTheFiveSoundsAndNothingElse)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SoundPlayerTest, StartingTwiceBeginsAfreshWithoutLeakingVoices)
+{
+    writeAllSounds(48000);
+    SoundPlayer player;
+    ASSERT_EQ(player.initialize(), S_OK);
+    player.play(SoundFire);
+    player.play(SoundFire);
+    ASSERT_EQ(player.initialize(), S_OK);
+    EXPECT_EQ(headless::liveVoiceCount(), 0u);
+    EXPECT_TRUE(player.clips[SoundFire].loaded);
+    EXPECT_EQ(player.play(SoundFire), S_OK);
+    EXPECT_EQ(headless::liveVoiceCount(), 1u);
+}
+
+}  // namespace

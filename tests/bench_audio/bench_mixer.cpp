@@ -79,8 +79,17 @@ void BM_MixPass(benchmark::State& state)
         return;
     }
     double total = 0;
+    UINT64 sourceFrames = 0;
+    const auto played = [&mixer]() -> UINT64 {
+        if (mixer.sources.empty()) return 0;
+        XAUDIO2_VOICE_STATE voiceState{};
+        mixer.sources.front()->GetState(&voiceState, 0);
+        return voiceState.SamplesPlayed;
+    };
     for (auto _ : state) {
+        const UINT64 before = played();
         const double seconds = platform::faudio::timeMixingPasses(mixer.engine, kPassesPerIteration);
+        sourceFrames += played() - before;
         if (seconds < 0) {
             state.SkipWithError("the mixing thread did not come round");
             return;
@@ -91,6 +100,9 @@ void BM_MixPass(benchmark::State& state)
     state.counters["voices"] = static_cast<double>(state.range(0));
     const double passes = static_cast<double>(state.iterations()) * kPassesPerIteration;
     state.counters["us_per_pass"] = total / passes * 1e6;
+    // How much sound one pass mixes: source frames per pass, at 44.1 kHz (a few ordinary passes of the
+    // device between the timed runs make it read a little high).
+    state.counters["frames_per_pass"] = static_cast<double>(sourceFrames) / passes;
     benchmark::DoNotOptimize(total);
 }
 
