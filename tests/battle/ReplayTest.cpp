@@ -105,7 +105,7 @@ TEST(FirstGameReplay, IdlePlayerLosesAllSixCitiesWhenTheLastMissileLands)
             out << half * 0.5 << " state\n";
     }
     const std::string command = std::string("\"") + VANTOREL_REPLAY + "\" --seed " + std::to_string(seed) +
-                                " --until 40 --no-audio-device --state \"" + states.string() +
+                                " --until 34 --state \"" + states.string() +
                                 "\" \"" + script.string() + "\" > /dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
