@@ -19,7 +19,7 @@ constexpr const char* kSoundNames[kSoundCount] = {
 };
 
 constexpr DWORD kPathBufferSize = 260;  // MAX_PATH
-constexpr UINT32 kFirstProcessor = 0x00000001;  // the engine mixes on the first processor
+constexpr auto kFirstProcessor = static_cast<XAUDIO2_PROCESSOR>(0x00000001);  // mix on the first processor
 constexpr std::uint32_t kLastSoundId = 4;
 
 }  // namespace
