@@ -62,6 +62,11 @@ public:
     virtual void showNativeWindow(HWND hwnd, int command) = 0;
     virtual void destroyNativeWindow(HWND hwnd) = 0;
 
+    // Called by the window's render target at BeginDraw: whether this frame is to be drawn at
+    // all (a headless run may draw only some passes; a frame not drawn is presented empty), and
+    // the moment its drawing begins, for timing. The desktop draws every frame.
+    virtual bool beginFrame(HWND /*hwnd*/) { return true; }
+
     // Presents a finished frame in the window: S_OK, or D2DERR_RECREATE_TARGET (0x8899000C) when
     // the presentation device was lost and the target must be recreated.
     virtual HRESULT present(HWND hwnd, const FrameView& frame) = 0;

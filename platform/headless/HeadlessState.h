@@ -14,9 +14,17 @@ struct State {
     std::int64_t presents = 0;
     std::int64_t lostPresents = 0;
     std::optional<RunningCopy> runningCopy;
+    int drawEvery = 1;
+    std::int64_t forcedDrawPass = -1;              // the pass that draws whatever drawEvery says
+    std::int64_t passStartedNs = 0;                // wall clock, steady
+    std::optional<std::int64_t> drawStartedNs;     // wall clock at the last BeginDraw of this pass
+    std::vector<FrameTiming> timings;
 };
 
 State& state();
+
+// The steady wall clock in nanoseconds, for timing frames only (the game never sees it).
+std::int64_t wallNanoseconds();
 
 // The one handle that stands for another copy's window.
 inline HWND foreignWindow() { return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(0xF00D0)); }

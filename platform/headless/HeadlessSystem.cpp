@@ -1,6 +1,7 @@
 // The backend without a display: a virtual clock that moves one tick per pass of the frame loop,
 // a Windows-like frame around each window, frames kept in memory, and a scripted other copy.
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 #include "platform/core/WindowSystem.h"
@@ -14,6 +15,12 @@ State& state()
 {
     static State s;
     return s;
+}
+
+std::int64_t wallNanoseconds()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 namespace {
@@ -35,6 +42,8 @@ public:
         // except for the very first pass, which reads tick 0.
         State& s = state();
         ++s.pass;
+        s.passStartedNs = wallNanoseconds();
+        s.drawStartedNs.reset();
         if (s.hook) {
             const PassHook hook = s.hook;  // the hook may replace itself
             hook(s.pass);
@@ -46,15 +55,25 @@ public:
     void showNativeWindow(HWND, int) override {}
     void destroyNativeWindow(HWND) override {}
 
+    bool beginFrame(HWND) override
+    {
+        State& s = state();
+        s.drawStartedNs = wallNanoseconds();
+        return s.pass < 0 || s.pass % s.drawEvery == 0 || s.pass == s.forcedDrawPass;
+    }
+
     HRESULT present(HWND, const FrameView& frame) override
     {
         State& s = state();
+        const std::int64_t presentStarted = wallNanoseconds();
         if (s.loseDevice) {
             s.loseDevice = false;
             ++s.lostPresents;
             return D2DERR_RECREATE_TARGET;
         }
-        Frame kept;
+        // The previous frame's storage is reused: a run presents thousands of frames of one size.
+        Frame kept = s.lastFrame ? std::move(*s.lastFrame) : Frame{};
+        s.lastFrame.reset();
         kept.width = std::max(frame.width, 0);
         kept.height = std::max(frame.height, 0);
         kept.pass = s.pass;
@@ -67,9 +86,16 @@ public:
                             static_cast<std::size_t>(kept.width) * sizeof(std::uint32_t));
         } else {
             kept.width = kept.height = 0;
+            kept.pixels.clear();
         }
         s.lastFrame = std::move(kept);
         ++s.presents;
+        // Without word from the target, the drawing is taken to start with the pass; the first
+        // paint comes before any pass, and then nothing is known.
+        const std::int64_t drawStarted =
+            s.drawStartedNs.value_or(s.pass >= 0 ? s.passStartedNs : presentStarted);
+        s.timings.push_back({presentStarted - drawStarted, wallNanoseconds() - presentStarted});
+        s.drawStartedNs.reset();
         return S_OK;
     }
 

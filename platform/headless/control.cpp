@@ -79,6 +79,17 @@ bool dragSizing(WPARAM edge, int width, int height)
     return hwnd != nullptr && platform::applyUserSizingClient(hwnd, edge, width, height) != FALSE;
 }
 
+bool setDrawEvery(int n)
+{
+    if (n < 1) return false;
+    state().drawEvery = n;
+    return true;
+}
+
+void drawThisPass() { state().forcedDrawPass = state().pass; }
+
+const std::vector<FrameTiming>& frameTimings() { return state().timings; }
+
 void loseDeviceOnNextPresent() { state().loseDevice = true; }
 
 const std::optional<Frame>& lastFrame() { return state().lastFrame; }

@@ -59,6 +59,20 @@ bool dragSizing(WPARAM edge, int width, int height);
 // The next present reports a lost device (D2DERR_RECREATE_TARGET) and shows nothing.
 void loseDeviceOnNextPresent();
 
+// ---- drawing fewer frames, and timing them ----
+// Only passes whose number is a multiple of n draw their frame (the render target asks at
+// BeginDraw); the others present an empty frame. 1, the default, draws every pass. False for n < 1.
+bool setDrawEvery(int n);
+// The pass now running draws whatever setDrawEvery says (a snapshot needs its frame).
+void drawThisPass();
+// Wall-clock time of each presented frame: from the start of its drawing (BeginDraw, or the start
+// of the pass when the target did not say) to its present, and of the present itself.
+struct FrameTiming {
+    std::int64_t drawNs;
+    std::int64_t presentNs;
+};
+const std::vector<FrameTiming>& frameTimings();
+
 // ---- presented frames ----
 struct Frame {
     int width = 0;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <regex>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -221,6 +222,25 @@ TEST(Replay, SnapWritesTheClientAreaAsRgbaPng)
     EXPECT_EQ(word(20), 360);  // IHDR height
     EXPECT_EQ(bytes[24], 8);   // bits per channel
     EXPECT_EQ(bytes[25], 6);   // colour type: RGBA
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Replay, DrawEveryAndTimedemoRunAndTheTimedemoSummarises)
+{
+    const Outcome sparse = replayWith("--draw-every 1000 --until 0.5 -", "0.2 state\n");
+    ASSERT_EQ(sparse.status, 0) << sparse.err;
+    EXPECT_EQ(countLines(sparse.out), 2);
+
+    const Outcome demo = replayWith("--timedemo --until 0.5 -", "");
+    ASSERT_EQ(demo.status, 0) << demo.err;
+    EXPECT_EQ(countLines(demo.out), 1);
+    // 31 passes and the first paint before them; no frame takes anything like a second here.
+    EXPECT_TRUE(std::regex_search(demo.err, std::regex(R"(frames 3[0-3]  wall [0-9.]+ s  draw [0-9.]+ ms \(p99 [0-9.]+ ms\)  present [0-9.]+ ms  fps [0-9.]+)")))
+        << demo.err;
+    EXPECT_FALSE(std::regex_search(demo.err, std::regex(R"(p99 [0-9]{4,}\.)"))) << demo.err;
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include "tools/replay/Runner.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 
 #include "app/GameApp.h"
 #include "app/WinMain.h"
@@ -18,7 +20,38 @@ namespace replay {
 namespace hl = platform::headless;
 
 namespace {
+
 constexpr std::int64_t kOneSecondNs = 1'000'000'000;  // the default run goes on a second past the script
+
+std::int64_t wallNanoseconds()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+}  // namespace
+
+std::string timedemoSummary(const std::vector<platform::headless::FrameTiming>& timings, std::int64_t wallNs)
+{
+    // The value below which this share of the samples lies (nearest rank), in milliseconds.
+    const auto quantile = [](std::vector<std::int64_t> values, double share) {
+        if (values.empty()) return 0.0;
+        std::sort(values.begin(), values.end());
+        auto rank = static_cast<std::size_t>(std::ceil(share * static_cast<double>(values.size())));
+        rank = std::clamp<std::size_t>(rank, 1, values.size());
+        return static_cast<double>(values[rank - 1]) / 1e6;
+    };
+    std::vector<std::int64_t> draw, present;
+    for (const auto& t : timings) {
+        draw.push_back(t.drawNs);
+        present.push_back(t.presentNs);
+    }
+    const double wallSeconds = static_cast<double>(wallNs) / 1e9;
+    const double fps = wallSeconds > 0 ? static_cast<double>(timings.size()) / wallSeconds : 0.0;
+    char line[256];
+    std::snprintf(line, sizeof line, "frames %zu  wall %.3f s  draw %.3f ms (p99 %.3f ms)  present %.3f ms  fps %.1f",
+                  timings.size(), wallSeconds, quantile(draw, 0.5), quantile(draw, 0.99), quantile(present, 0.5), fps);
+    return line;
 }
 
 Runner::Runner(const Options& options, Script script, std::FILE* stateOut)
@@ -139,6 +172,7 @@ void Runner::apply(const Event& e, std::int64_t pass)
         break;
     case Action::Snap:
         snaps_.push_back(e.path);
+        hl::drawThisPass();  // a snapshot's pass always draws
         break;
     case Action::Resize:
         hl::resizeClient(e.width, e.height);
@@ -167,8 +201,12 @@ int Runner::run()
     hl::configure({options_.fps, options_.seed, options_.dpi});
     hl::setAudioDevicePresent(!options_.noAudioDevice);
     hl::setPassHook([this](std::int64_t pass) { onPassBoundary(pass); });
+    // A timedemo draws every pass, whatever else was asked.
+    hl::setDrawEvery(options_.timedemo ? 1 : options_.drawEvery);
     gameRunning_ = true;
+    const std::int64_t started = wallNanoseconds();
     WinMain(GetModuleHandleA(nullptr), nullptr, nullptr, SW_SHOWDEFAULT);
+    const std::int64_t wallNs = wallNanoseconds() - started;
     gameRunning_ = false;
     hl::setPassHook({});
     // The pass that took the quit message, or the last one before the time ran out.
@@ -176,6 +214,10 @@ int Runner::run()
     endOfPass(last);
     writeState(last);
     std::fflush(out_);
+    if (options_.timedemo) {
+        const std::string summary = timedemoSummary(hl::frameTimings(), wallNs);
+        std::fprintf(stderr, "%s\n", summary.c_str());
+    }
     return 0;
 }
 

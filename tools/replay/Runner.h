@@ -3,12 +3,19 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/headless/control.h"
 
 #include "tools/replay/Options.h"
 #include "tools/replay/Script.h"
 #include "tools/replay/StateLine.h"
 
 namespace replay {
+
+// The timedemo's line: "frames N  wall S s  draw MED ms (p99 P ms)  present MED ms  fps F".
+std::string timedemoSummary(const std::vector<platform::headless::FrameTiming>& timings, std::int64_t wallNs);
 
 class Runner {
 public:

@@ -30,8 +30,6 @@ int main(int argc, char** argv)
         std::fputs(replay::kUsage, stdout);
         return 0;
     }
-    if (options.drawEvery != 1) return refuse("command line: --draw-every is not supported yet");
-    if (options.timedemo) return refuse("command line: --timedemo is not supported yet");
 
     std::variant<replay::Script, std::string> script;
     if (options.script == "-") {
