@@ -149,7 +149,7 @@ Signal warning()
         const double envelope = std::min(1.0, t / 0.006) * (1.0 - 0.35 * t / length);
         s[i] = envelope * v;
     }
-    finish(s, 0.32);
+    finish(s, 0.26);
     return s;
 }
 
