@@ -22,6 +22,25 @@ LevelState freshGame()
     return level;
 }
 
+TEST(LevelConstruction, FixedValuesOfTheBattle)
+{
+    const LevelState level;
+    EXPECT_EQ(level.targets, nullptr);
+    EXPECT_EQ(level.targetCount, 9u);
+    EXPECT_EQ(bits(level.blastGrowth), 0x3D888889u);
+    EXPECT_EQ(bits(level.blastMaxRadius), 0x3D888889u);
+    EXPECT_EQ(bits(level.baseWidth), 0x3DE38E39u);
+    EXPECT_EQ(level.multiplier, 1);
+    EXPECT_EQ(level.pointsPerMissile, 5);
+    EXPECT_EQ(level.pointsPerCity, 100);
+    EXPECT_EQ(level.maxLevelIndex, 99u);
+    EXPECT_EQ(level.bonusCityEvery, 10000u);
+    EXPECT_EQ(level.missilesPerWave, 9u);
+    EXPECT_EQ(level.cityCount, 6);
+    EXPECT_EQ(level.interceptorSpeed, 0.0f);
+    EXPECT_FALSE(level.running);
+}
+
 TEST(LevelLayout, PointsAreTheSlotCentresWithTheirExactBits)
 {
     LevelState level;

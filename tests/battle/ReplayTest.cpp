@@ -89,7 +89,7 @@ TEST(FirstGameModel, IdleWaveLosesTheLastCityAtThePathsArrivalTime)
 TEST(FirstGameReplay, IdlePlayerLosesAllSixCitiesWhenTheLastMissileLands)
 {
 #ifndef VANTOREL_REPLAY
-    GTEST_SKIP() << "the replay tool is not built";
+    GTEST_SKIP() << "vantorel-replay is not built";
 #else
     const std::uint32_t seed = 1;
     const auto dir = std::filesystem::temp_directory_path() /
