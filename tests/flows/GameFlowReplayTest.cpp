@@ -1,0 +1,238 @@
+// A whole game through vantorel-replay: title, announcement, battle, tally, the next level,
+// game over, the title again, and then the title and the high-score table taking turns while no
+// key is pressed; the mode machine's shape on every state line, and the frames it snapped.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include <unistd.h>
+
+#include "flows/MiniJson.h"
+#include "screens/FrameProbe.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using minijson::Value;
+using namespace frameprobe;
+
+constexpr double kStateEvery = 0.5;
+constexpr double kRunSeconds = 90.0;
+
+struct Replay {
+    int status = -1;
+    std::vector<Value> states;
+    fs::path folder;
+    // The run's files go with it, unless VANTOREL_FLOWS_KEEP asks to keep them for looking.
+    ~Replay()
+    {
+        std::error_code ignored;
+        if (!folder.empty() && std::getenv("VANTOREL_FLOWS_KEEP") == nullptr) fs::remove_all(folder, ignored);
+    }
+};
+
+// The script with @OUT@ made the output folder and a state line every half second merged in.
+std::string scriptWithStates(const fs::path& source, const fs::path& folder)
+{
+    std::vector<std::pair<double, std::string>> lines;
+    std::ifstream in(source);
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        for (std::size_t at; (at = line.find("@OUT@")) != std::string::npos;) line.replace(at, 5, folder.string());
+        lines.emplace_back(std::stod(line), line);
+    }
+    for (double t = kStateEvery; t <= kRunSeconds; t += kStateEvery) {
+        std::ostringstream state;
+        state << t << " state";
+        lines.emplace_back(t, state.str());
+    }
+    std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::string text;
+    for (const auto& [t, line] : lines) text += line + "\n";
+    return text;
+}
+
+const Replay& fullGame()
+{
+    static const Replay once = [] {
+        Replay r;
+        r.folder = fs::temp_directory_path() / ("vantorel_flows_" + std::to_string(::getpid()));
+        fs::create_directories(r.folder);
+        const fs::path script = r.folder / "script.txt";
+        std::ofstream(script) << scriptWithStates(fs::path(FLOW_SCRIPTS) / "full_game.txt", r.folder);
+        const fs::path out = r.folder / "states.jsonl";
+        const std::string command = std::string("'") + VANTOREL_REPLAY + "' --until " + std::to_string(kRunSeconds) +
+                                    " '" + script.string() + "' > '" + out.string() + "' 2> '" +
+                                    (r.folder / "err.txt").string() + "'";
+        r.status = std::system(command.c_str());
+        std::ifstream in(out);
+        for (std::string line; std::getline(in, line);) r.states.push_back(Value::parse(line));
+        return r;
+    }();
+    return once;
+}
+
+std::vector<std::string> names(const Value& array)
+{
+    std::vector<std::string> result;
+    for (const Value& v : array.items()) result.push_back(v.str());
+    return result;
+}
+
+// The screens the players sees, in order, with repeats folded: "mode/screen".
+std::vector<std::string> phases(const std::vector<Value>& states)
+{
+    std::vector<std::string> result;
+    for (const Value& s : states) {
+        const std::string phase = s["mode"].str() + "/" + s["screen"].str();
+        if (result.empty() || result.back() != phase) result.push_back(phase);
+    }
+    return result;
+}
+
+}  // namespace
+
+TEST(GameFlowReplay, RunsToTheEndWithoutProblems)
+{
+    const Replay& r = fullGame();
+    EXPECT_EQ(0, r.status);
+    EXPECT_GE(r.states.size(), static_cast<std::size_t>(kRunSeconds / kStateEvery));
+    for (const Value& s : r.states) EXPECT_FALSE(s.isNull()) << "a state line does not read as JSON";
+}
+
+TEST(GameFlowReplay, AGamePassesThroughEveryPhaseInOrder)
+{
+    const std::vector<std::string> seen = phases(fullGame().states);
+    const std::vector<std::string> game = {
+        "Title/TitleScreen",        "LevelStart/LevelStartScreen", "Playing/LevelScreen",
+        "LevelDone/LevelDoneScreen", "LevelStart/LevelStartScreen", "Playing/LevelScreen",
+        "GameOver/GameOverScreen",  "Title/TitleScreen",           "Title/HighScoreScreen",
+        "Title/TitleScreen"};
+    ASSERT_GE(seen.size(), game.size());
+    EXPECT_EQ(game, std::vector<std::string>(seen.begin(), seen.begin() + static_cast<std::ptrdiff_t>(game.size())));
+}
+
+TEST(GameFlowReplay, EveryStateLineKeepsTheModeMachineInShape)
+{
+    for (const Value& s : fullGame().states) {
+        const std::string mode = s["mode"].str();
+        const std::string screen = s["screen"].str();
+        const std::vector<std::string> stack = names(s["stack"]);
+        const std::string at = "at t=" + std::to_string(s["t"].num()) + " in " + mode;
+        ASSERT_FALSE(s["screen"].isNull()) << at;
+        EXPECT_LE(stack.size(), 2u) << at;
+        EXPECT_LE(s["modes"].size(), 1u) << at;
+        if (mode == "Playing") {
+            EXPECT_EQ("LevelScreen", screen) << at;
+            EXPECT_TRUE(stack.empty()) << at;
+        } else if (mode == "LevelStart" || mode == "LevelDone") {
+            EXPECT_EQ(mode + "Screen", screen) << at;
+            EXPECT_EQ(std::vector<std::string>{"LevelScreen"}, stack) << at;
+        } else if (mode == "GameOver") {
+            EXPECT_EQ("GameOverScreen", screen) << at;
+            EXPECT_TRUE(stack.empty()) << at;
+        } else if (mode == "Title") {
+            if (screen == "HighScoreScreen") EXPECT_EQ(std::vector<std::string>{"TitleScreen"}, stack) << at;
+            else EXPECT_EQ("TitleScreen", screen) << at;
+        }
+        const Value& level = s["level"];
+        for (std::size_t b = 0; b < 3; ++b) EXPECT_GE(level["ammo"][b].num(), 0) << at;
+        EXPECT_GE(level["cursor"][0].num(), 0) << at;
+        EXPECT_LE(level["cursor"][0].num(), 1) << at;
+        EXPECT_GE(level["cursor"][1].num(), 0) << at;
+        EXPECT_LE(level["cursor"][1].num(), 1) << at;
+        EXPECT_TRUE(s["quit"].isNull()) << at;
+    }
+}
+
+TEST(GameFlowReplay, TheTallyScoresWhatWasLeftAndTheNextLevelBeginsFasterAndWhole)
+{
+    const auto& states = fullGame().states;
+    const Value* lastBattle = nullptr;
+    const Value* firstTally = nullptr;
+    const Value* nextStart = nullptr;
+    for (const Value& s : states) {
+        const std::string mode = s["mode"].str();
+        if (!firstTally && mode == "Playing") lastBattle = &s;
+        if (!firstTally && mode == "LevelDone") firstTally = &s;
+        if (firstTally && !nextStart && mode == "LevelStart") nextStart = &s;
+    }
+    ASSERT_TRUE(lastBattle && firstTally && nextStart);
+    EXPECT_FALSE((*firstTally)["level"]["running"].boolean());
+    EXPECT_FALSE((*firstTally)["tally"].isNull());
+    // The next level: one further, the ammunition refilled, the survivors standing again.
+    const Value& level = (*nextStart)["level"];
+    EXPECT_EQ(1, level["levelIndex"].integer());
+    for (std::size_t b = 0; b < 3; ++b) EXPECT_EQ(10, level["ammo"][b].integer());
+    EXPECT_EQ(level["citiesAtWaveStart"].integer(), level["citiesAlive"].integer());
+    EXPECT_NE(0, level["citiesAlive"].integer());
+    EXPECT_GT(level["missileSpeed"].num(), (*lastBattle)["level"]["missileSpeed"].num());
+    EXPECT_GT(level["score"].integer(), (*lastBattle)["level"]["score"].integer());
+}
+
+TEST(GameFlowReplay, TitleAndTableTakeTurnsWhileNoKeyIsPressed)
+{
+    // After the game: the title again, then every little over 5 s the table and back.
+    const auto& states = fullGame().states;
+    std::vector<std::pair<double, std::string>> turns;
+    bool backOnTitle = false;
+    for (const Value& s : states) {
+        if (s["mode"].str() == "GameOver") backOnTitle = false;
+        if (!backOnTitle && s["mode"].str() == "Title" && s["t"].num() > 10) backOnTitle = true;
+        if (!backOnTitle) continue;
+        const std::string screen = s["screen"].str();
+        if (turns.empty() || turns.back().second != screen) turns.emplace_back(s["t"].num(), screen);
+    }
+    ASSERT_GE(turns.size(), 5u);
+    for (std::size_t i = 1; i < turns.size(); ++i) {
+        EXPECT_NE(turns[i - 1].second, turns[i].second);
+        if (i >= 2) {
+            const double length = turns[i].first - turns[i - 1].first;
+            EXPECT_GE(length, 5.0 - kStateEvery) << "turn " << i;
+            EXPECT_LE(length, 5.1 + kStateEvery) << "turn " << i;
+        }
+    }
+    // Before the game too: the title alone until Enter at 0.5 s.
+    EXPECT_EQ("TitleScreen", states.front()["screen"].str());
+}
+
+TEST(GameFlowReplay, SnappedFramesShowEachScreen)
+{
+    const fs::path folder = fullGame().folder;
+    const auto title = readPng((folder / "title.png").string());
+    ASSERT_TRUE(title.has_value());
+    EXPECT_EQ(1280, title->width);
+    EXPECT_EQ(720, title->height);
+    EXPECT_EQ("", checkLine(*title, L"VANTOREL DEMO", centred(12, 13), 0.4f, 12, Ink::Red));
+
+    const auto start = readPng((folder / "level_start.png").string());
+    ASSERT_TRUE(start.has_value());
+    EXPECT_EQ("", checkLine(*start, L"DEFEND CITIES", centred(24, 13), 0.6f, 24, Ink::Blue));
+
+    const auto battle = readPng((folder / "battle.png").string());
+    ASSERT_TRUE(battle.has_value());
+    // Blasts over (0.338, 0.696): white there; the ground yellow.
+    EXPECT_GT(count(*battle, Box{0.31f, 0.64f, 0.06f, 0.1f}, Ink::White), 300);
+    EXPECT_GT(count(*battle, Box{0, 0.905f, 1, 0.09f}, Ink::Yellow), 50000);
+
+    const auto tally = readPng((folder / "tally.png").string());
+    ASSERT_TRUE(tally.has_value());
+    EXPECT_EQ("", checkLine(*tally, L"BONUS POINTS", centred(16, 12), 0.2f, 16, Ink::Blue));
+
+    const auto over = readPng((folder / "game_over.png").string());
+    ASSERT_TRUE(over.has_value());
+    EXPECT_GT(count(*over, cell(*over, 0.0078125f, 0.375f, 4, 0), Ink::Black), 100);  // the T, black on red
+    EXPECT_GT(count(*over, cell(*over, 0.0078125f, 0.375f, 4, 0), Ink::Red), 1000);
+
+    const auto table = readPng((folder / "high_scores.png").string());
+    ASSERT_TRUE(table.has_value());
+    EXPECT_EQ("", checkLine(*table, L"HIGH SCORES:", 0.21875f, 0.05f, 12, Ink::Red));
+    EXPECT_EQ("", checkLine(*table, L"   5000", 0.4296875f, 0.15f, 12, Ink::White));
+}
