@@ -244,3 +244,27 @@ TEST(Replay, DrawEveryAndTimedemoRunAndTheTimedemoSummarises)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Replay, SoundsAreListedOnceEachByTheLineAfterTheirStart)
+{
+    const Outcome run = replayWith("--until 3.5 -", "0.5 tap ENTER\n3 tap 1\n3.2 state\n3.4 state\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto lines = run.lines();
+    ASSERT_EQ(lines.size(), 3u);
+    const std::string firstSounds = field(lines[0], "sounds");
+    EXPECT_NE(firstSounds.find("\"SoundFire\""), std::string::npos) << firstSounds;
+    EXPECT_EQ(field(lines[1], "sounds").find("\"SoundFire\""), std::string::npos) << "already listed";
+}
+
+TEST(Replay, WithoutAnAudioDeviceTheGameDoesNotStartAndOneLineIsWritten)
+{
+    const Outcome run = replayWith("--no-audio-device -", "0.5 tap ENTER\n1 state\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto lines = run.lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(field(lines[0], "pass"), "0");
+}
+
+}  // namespace
