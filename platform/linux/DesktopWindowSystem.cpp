@@ -65,22 +65,6 @@ LPARAM sizeParam(int width, int height)
     return static_cast<LPARAM>((static_cast<DWORD>(height & 0xFFFF) << 16) | static_cast<DWORD>(width & 0xFFFF));
 }
 
-// Whether an OpenGL renderer runs on a software rasteriser (Mesa's llvmpipe or softpipe).
-bool rasterisesInSoftware(SDL_Renderer* renderer)
-{
-    SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::strncmp(info.name, "opengl", 6) != 0)
-        return false;
-    using GetString = const unsigned char* (*)(unsigned);
-    constexpr unsigned kGlRenderer = 0x1F01;  // GL_RENDERER
-    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-    const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
-    if (!name) return false;
-    const std::string renderer_name = reinterpret_cast<const char*>(name);
-    return renderer_name.find("llvmpipe") != std::string::npos || renderer_name.find("softpipe") != std::string::npos ||
-           renderer_name.find("Software Rasterizer") != std::string::npos;
-}
-
 struct CursorDeleter {
     void operator()(SDL_Cursor* c) const { SDL_FreeCursor(c); }
 };
@@ -95,10 +79,7 @@ DesktopWindowSystem* liveSystem = nullptr;
 struct DesktopWindowSystem::NativeWindow final : InstanceRequestHandler {
     HWND hwnd = nullptr;
     std::unique_ptr<SDL_Window, SdlDeleter> window;
-    std::unique_ptr<SDL_Renderer, SdlDeleter> renderer;
-    std::unique_ptr<SDL_Texture, SdlDeleter> texture;
-    int textureWidth = 0;
-    int textureHeight = 0;
+    std::optional<FramePresenter> presenter;  // made with the window, gone before it
     bool deviceLost = false;
 
     FrameExtents frame{0, 0, 0, 0};
@@ -188,7 +169,7 @@ bool DesktopWindowSystem::startVideo()
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     // Frames drawn at another size than the window's are scaled smoothly.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    // The software renderer writes straight into the X window, not through a hidden OpenGL one.
+    // The window surface is the X window's own pixels, not a hidden OpenGL texture.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "vantorel: no desktop to open a window on: %s\n", SDL_GetError());
@@ -235,9 +216,9 @@ FrameExtents DesktopWindowSystem::createNativeWindow(HWND hwnd, const NativeWind
         endMessageLoop();
         return FrameExtents{0, 0, 0, 0};
     }
-    // The renderer comes first: making one may make the X window anew (for OpenGL), which would
-    // lose the properties set below.
-    makeRenderer(*w);
+    // The presenter comes first: an OpenGL renderer may make the X window anew, which would lose
+    // the properties set below.
+    w->presenter.emplace(w->window.get());
     static const std::unique_ptr<SDL_Cursor, CursorDeleter> arrow(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW));
     if (arrow) SDL_SetCursor(arrow.get());
     if (info.className) setWindowClass(w->window.get(), info.className);
@@ -343,20 +324,6 @@ void DesktopWindowSystem::showNativeWindow(HWND hwnd, int command)
 
 void DesktopWindowSystem::destroyNativeWindow(HWND hwnd) { windows_.erase(hwnd); }
 
-bool DesktopWindowSystem::makeRenderer(NativeWindow& w)
-{
-    w.texture.reset();
-    w.renderer.reset();
-    w.textureWidth = w.textureHeight = 0;
-    // Vertical sync wherever the display offers it; the pacer covers the displays that do not.
-    w.renderer.reset(SDL_CreateRenderer(w.window.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
-    // OpenGL drawn by the processor (Xvfb, remote desktops) costs many times what a plain copy of
-    // the frame to the window does, and has no refresh to wait for either.
-    if (w.renderer && rasterisesInSoftware(w.renderer.get())) w.renderer.reset();
-    if (!w.renderer) w.renderer.reset(SDL_CreateRenderer(w.window.get(), -1, SDL_RENDERER_SOFTWARE));
-    return static_cast<bool>(w.renderer);
-}
-
 void DesktopWindowSystem::refreshPeriod(NativeWindow& w)
 {
     SDL_DisplayMode mode{};
@@ -380,33 +347,11 @@ HRESULT DesktopWindowSystem::present(HWND hwnd, const FrameView& frame)
     if (w->deviceLost) {
         // The frame is dropped; the game makes a new target and draws the next one on a new device.
         w->deviceLost = false;
-        makeRenderer(*w);
+        w->presenter->reset();
         result = D2DERR_RECREATE_TARGET;
-    } else if (frame.width > 0 && frame.height > 0) {
-        if (!frame.pixels || frame.strideBytes < frame.width * 4) return E_INVALIDARG;
-        if (!w->renderer && !makeRenderer(*w)) result = E_FAIL;
-        if (SUCCEEDED(result) && (!w->texture || w->textureWidth != frame.width || w->textureHeight != frame.height)) {
-            w->texture.reset(SDL_CreateTexture(w->renderer.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                               frame.width, frame.height));
-            if (w->texture) {
-                SDL_SetTextureBlendMode(w->texture.get(), SDL_BLENDMODE_NONE);  // the frame is opaque
-                w->textureWidth = frame.width;
-                w->textureHeight = frame.height;
-            } else {
-                result = E_OUTOFMEMORY;
-            }
-        }
-        if (SUCCEEDED(result)) {
-            SDL_Renderer* renderer = w->renderer.get();
-            // Cairo's ARGB32 is SDL's ARGB8888: 32-bit 0xAARRGGBB in native byte order.
-            if (SDL_UpdateTexture(w->texture.get(), nullptr, frame.pixels, frame.strideBytes) != 0 ||
-                SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255) != 0 || SDL_RenderClear(renderer) != 0 ||
-                SDL_RenderCopy(renderer, w->texture.get(), nullptr, nullptr) != 0) {
-                result = E_FAIL;
-            } else {
-                SDL_RenderPresent(renderer);
-            }
-        }
+    } else {
+        result = w->presenter->show(frame);
+        if (result == E_INVALIDARG) return result;
     }
     // Nothing shown (minimised, empty) or shown without waiting: keep the display's pace anyway.
     sleepUntil(w->pacer.wakeTime(monotonicNs()));

@@ -11,16 +11,11 @@
 #include <string>
 
 #include "platform/core/WindowSystem.h"
+#include "platform/linux/FramePresenter.h"
 #include "platform/linux/LocalInstance.h"
 #include "platform/linux/PresentPacer.h"
 
 namespace platform::desktop {
-
-struct SdlDeleter {
-    void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
-    void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
-    void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
-};
 
 class DesktopWindowSystem final : public WindowSystem {
 public:
@@ -58,7 +53,6 @@ private:
     bool startVideo();
     NativeWindow* find(HWND hwnd);
     NativeWindow* findById(Uint32 windowId);
-    bool makeRenderer(NativeWindow& w);
     void handleEvent(const SDL_Event& event);
     void handleWindowEvent(NativeWindow& w, const SDL_WindowEvent& event);
     void noteDesktopResize(NativeWindow& w, int clientWidth, int clientHeight);

@@ -321,4 +321,43 @@ TEST_F(OnScreen, AFinishedResizeIsCorrectedByTheWindowProcedure)
     EXPECT_EQ(xSize(), std::make_pair(400, 225));
 }
 
+TEST_F(OnScreen, AChangeOfDisplayIsAnnounced)
+{
+    seen.clear();
+    SDL_Event event{};
+    event.type = SDL_DISPLAYEVENT;
+    event.display.event = SDL_DISPLAYEVENT_CONNECTED;
+    ASSERT_EQ(SDL_PushEvent(&event), 1);
+    pump(20, [] { return saw(WM_DISPLAYCHANGE); });
+    ASSERT_TRUE(saw(WM_DISPLAYCHANGE));
+    for (const Seen& s : seen)
+        if (s.message == WM_DISPLAYCHANGE) {
+            EXPECT_EQ(LOWORD(static_cast<ULONG_PTR>(s.lParam)), 1920);  // the Xvfb screen of desktop-test.sh
+            EXPECT_EQ(HIWORD(static_cast<ULONG_PTR>(s.lParam)), 1080);
+        }
+}
+
+TEST_F(OnScreen, KeysArriveAsKeyMessagesOfTheirWindow)
+{
+    seen.clear();
+    SDL_Window* window = SDL_GetKeyboardFocus();
+    const Uint32 id = window ? SDL_GetWindowID(window) : 0;
+    const auto push = [id](SDL_Scancode scancode, SDL_Keycode keycode, bool down) {
+        SDL_Event event{};
+        event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        event.key.windowID = id;
+        event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        event.key.keysym.scancode = scancode;
+        event.key.keysym.sym = keycode;
+        SDL_PushEvent(&event);
+    };
+    push(SDL_SCANCODE_2, SDLK_2, true);
+    push(SDL_SCANCODE_2, SDLK_2, false);
+    push(SDL_SCANCODE_KP_2, SDLK_KP_2, true);
+    pump(20, [] { return sawWith(WM_KEYDOWN, VK_NUMPAD0 + 2); });
+    EXPECT_TRUE(sawWith(WM_KEYDOWN, 0x32));
+    EXPECT_TRUE(sawWith(WM_KEYUP, 0x32));
+    EXPECT_TRUE(sawWith(WM_KEYDOWN, VK_NUMPAD0 + 2));  // the keypad's own code, not the game's 2
+}
+
 }  // namespace
