@@ -28,9 +28,16 @@ constexpr std::int64_t kNsPerSecond = 1000000000;
 constexpr std::int64_t kNsPerMs = 1000000;
 // A resize by the desktop counts as finished once its size has stayed put this long.
 constexpr std::int64_t kResizeSettleNs = 150 * kNsPerMs;
-// Sizes the backend itself asked for, remembered so that their late echoes are not taken for the
-// user's resizes.
+// Sizes the backend itself asked for, remembered for a while so that their late echoes are not
+// taken for the user's resizes.
 constexpr std::size_t kRememberedRequests = 8;
+constexpr std::int64_t kRequestEchoNs = 1000 * kNsPerMs;
+
+struct RequestedSize {
+    int width;
+    int height;
+    std::int64_t atNs;
+};
 
 std::int64_t monotonicNs()
 {
@@ -87,7 +94,7 @@ struct DesktopWindowSystem::NativeWindow final : InstanceRequestHandler {
     RECT stableOuter{};  // the outer rectangle on the desktop before the current resize began
     bool resizing = false;
     std::int64_t lastResizeNs = 0;
-    std::deque<std::pair<int, int>> requested;  // client sizes asked of the desktop, oldest first
+    std::deque<RequestedSize> requested;  // client sizes lately asked of the desktop, oldest first
     bool rulesTold = false;
     int minClientWidth = 1;
     int minClientHeight = 1;
@@ -171,6 +178,8 @@ bool DesktopWindowSystem::startVideo()
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     // The window surface is the X window's own pixels, not a hidden OpenGL texture.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // The game's window ends the game through WM_CLOSE; SDL_QUIT then means a signal only.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "vantorel: no desktop to open a window on: %s\n", SDL_GetError());
         videoFailed_ = true;
@@ -250,7 +259,7 @@ void DesktopWindowSystem::moveNativeWindow(HWND hwnd, const RECT& outer)
     int currentWidth = 0, currentHeight = 0;
     SDL_GetWindowSize(w->window.get(), &currentWidth, &currentHeight);
     if (clientWidth > 0 && clientHeight > 0 && (clientWidth != currentWidth || clientHeight != currentHeight)) {
-        w->requested.emplace_back(clientWidth, clientHeight);
+        w->requested.push_back(RequestedSize{clientWidth, clientHeight, monotonicNs()});
         if (w->requested.size() > kRememberedRequests) w->requested.pop_front();
         SDL_SetWindowSize(w->window.get(), clientWidth, clientHeight);
     }
@@ -273,20 +282,21 @@ void DesktopWindowSystem::tellSizeRules(NativeWindow& w)
 
 bool DesktopWindowSystem::probeSizeRules(NativeWindow& w)
 {
+    const HWND hwnd = w.hwnd;  // w is gone if the procedure destroys its window meanwhile
     const int frameWidth = w.frame.left + w.frame.right;
     const int frameHeight = w.frame.top + w.frame.bottom;
     // The smallest frame the window procedure allows ...
     MINMAXINFO limits = defaultMinMaxInfo(w.frame);
-    SendMessageA(w.hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
-    if (!find(w.hwnd)) return false;
+    SendMessageA(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+    if (!find(hwnd)) return false;
     w.minClientWidth = std::max(1, static_cast<int>(limits.ptMinTrackSize.x) - frameWidth);
     w.minClientHeight = std::max(1, static_cast<int>(limits.ptMinTrackSize.y) - frameHeight);
     // ... and the shape it keeps, found by proposing a wide, flat drag of the right edge.
     constexpr int kProbeWidth = 1600;
     constexpr int kProbeHeight = 100;
     RECT probe{0, 0, kProbeWidth + frameWidth, kProbeHeight + frameHeight};
-    SendMessageA(w.hwnd, WM_SIZING, WMSZ_RIGHT, reinterpret_cast<LPARAM>(&probe));
-    if (!find(w.hwnd)) return false;
+    SendMessageA(hwnd, WM_SIZING, WMSZ_RIGHT, reinterpret_cast<LPARAM>(&probe));
+    if (!find(hwnd)) return false;
     const int keptWidth = probe.right - probe.left - frameWidth;
     const int keptHeight = probe.bottom - probe.top - frameHeight;
     w.aspectX = w.aspectY = 0;
@@ -351,17 +361,20 @@ HRESULT DesktopWindowSystem::present(HWND hwnd, const FrameView& frame)
         result = D2DERR_RECREATE_TARGET;
     } else {
         result = w->presenter->show(frame);
-        if (result == E_INVALIDARG) return result;
     }
-    // Nothing shown (minimised, empty) or shown without waiting: keep the display's pace anyway.
+    // Nothing shown (minimised, empty, refused) or shown without waiting: keep the display's pace.
     sleepUntil(w->pacer.wakeTime(monotonicNs()));
     return result;
 }
 
 void DesktopWindowSystem::noteDesktopResize(NativeWindow& w, int clientWidth, int clientHeight)
 {
-    // An echo of a size this backend asked for: the core has it already.
-    const auto echo = std::find(w.requested.begin(), w.requested.end(), std::make_pair(clientWidth, clientHeight));
+    // An echo of a size this backend asked for lately: the core has it already.
+    const std::int64_t now = monotonicNs();
+    while (!w.requested.empty() && now - w.requested.front().atNs > kRequestEchoNs) w.requested.pop_front();
+    const auto echo = std::find_if(w.requested.begin(), w.requested.end(), [&](const RequestedSize& r) {
+        return r.width == clientWidth && r.height == clientHeight;
+    });
     if (echo != w.requested.end()) {
         w.requested.erase(w.requested.begin(), echo + 1);
         return;
@@ -369,11 +382,8 @@ void DesktopWindowSystem::noteDesktopResize(NativeWindow& w, int clientWidth, in
     RECT client{};
     if (!GetClientRect(w.hwnd, &client) || isWindowMinimized(w.hwnd)) return;
     if (client.right == clientWidth && client.bottom == clientHeight) return;
-    if (!w.resizing) {
-        w.resizing = true;
-        // stableOuter holds where the window was before this resize began.
-    }
-    w.lastResizeNs = monotonicNs();
+    w.resizing = true;  // stableOuter keeps where the window was before this resize began
+    w.lastResizeNs = now;
     ++mirroring_;
     applyClientSize(w.hwnd, clientWidth, clientHeight);
     --mirroring_;
