@@ -75,6 +75,11 @@ int countWindows()
 
 int describeClient(HWND hwnd)
 {
+    // The game sizes its window before showing it: until then the client area is not final.
+    if (!IsWindowVisible(hwnd)) {
+        std::printf("not shown\n");
+        return 1;
+    }
     RECT client = {};
     if (!GetClientRect(hwnd, &client)) return 1;
     std::printf("client %ld %ld\n", static_cast<long>(client.right - client.left),

@@ -30,8 +30,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The 64-bit loader directly: no 32-bit Wine is needed for a 64-bit game.
-wine=/usr/lib/wine/wine64
+# The 64-bit loader directly: no 32-bit Wine is needed for a 64-bit game. VANTOREL_WINE names
+# another one.
+wine=${VANTOREL_WINE:-/usr/lib/wine/wine64}
 [ -x "$wine" ] || wine=$(command -v wine64 || command -v wine || true)
 if [ -z "$wine" ]; then
   echo "SKIP: Wine is not installed"
