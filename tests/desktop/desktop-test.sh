@@ -241,6 +241,10 @@ run_second() {
   start_game
   local first=$game_pid wid
   wid=$(wait_window 60) || { fail "no window"; return; }
+  # Under a window manager the frame is real, and the client area still exactly 1280 x 720.
+  expect_window_basics "$wid" 1280x720
+  xprop -id "$wid" _NET_FRAME_EXTENTS | grep -q "= 0, 0, 0, 0" && fail "no frame reported by openbox" \
+    || pass "framed by the window manager: $(xprop -id "$wid" _NET_FRAME_EXTENTS | cut -d= -f2)"
 
   # Visible: the second start raises the first and goes.
   "$game" >"$work/second.log" 2>&1 &
@@ -324,10 +328,18 @@ run_measure() {
   local t0 t1 wid
   t0=$(now_ms)
   start_game
-  wid=$(wait_window 60) || { fail "no window"; return; }
-  wait_title "$wid" 60 || { fail "no title"; return; }
+  # Polled as fast as the tools go: the window, then its first red pixels.
+  local shown=no
+  for _ in $(seq 3000); do
+    wid=$(xdotool search --name "^${title}\$" 2>/dev/null | head -1)
+    if [ -n "$wid" ] && import -window "$wid" "$work/first.png" 2>/dev/null && gt "$(red_share first)" 0.003; then
+      shown=yes
+      break
+    fi
+  done
   t1=$(now_ms)
-  echo "measured: start to first title frame on screen: $((t1 - t0)) ms (screenshot polling included)"
+  [ $shown = yes ] || { fail "no title"; return; }
+  echo "measured: start to first title frame on screen: $((t1 - t0)) ms (within one screenshot of it)"
   sleep 2
   echo "measured: CPU on the title: $(cpu_percent 5)% of one core"
   xdotool windowfocus --sync "$wid" 2>/dev/null
