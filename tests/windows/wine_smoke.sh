@@ -59,7 +59,8 @@ export DISPLAY=:$display
 openbox >"$work/openbox.log" 2>&1 &
 pids+=($!)
 timeout 60 pulseaudio --daemonize=no --exit-idle-time=-1 --disallow-exit -n \
-  --load="module-native-protocol-unix" --load="module-null-sink" --load="module-always-sink" \
+  --load="module-native-protocol-unix" --load="module-null-sink sink_name=vantorel" \
+  --load="module-always-sink" \
   >"$work/pulse.log" 2>&1 &
 pulse=$!
 pids+=($pulse)
@@ -125,6 +126,10 @@ xwin=$(timeout 10 xdotool search --sync --onlyvisible --name "^$title\$" | head 
 [ -n "$xwin" ] || fail "no X window for \"$title\""
 
 step "playing a few seconds on the keyboard"
+# What the game plays goes to the null sink; its monitor is recorded while the keys go in.
+timeout 60 parecord --device=vantorel.monitor --file-format=wav "$work/heard.wav" >"$work/parecord.log" 2>&1 &
+recorder=$!
+pids+=($recorder)
 # Enter starts a game; then the cursor moves and all three bases fire. Escape is left out: on the
 # title it quits.
 timeout 10 xdotool windowactivate --sync "$xwin" >/dev/null 2>&1 || timeout 10 xdotool windowfocus "$xwin"
@@ -136,6 +141,16 @@ for keys in "Return" "Right Right Right Up Up" "1" "Left Left Left Left Up" "2" 
   [ -f "$work/first.status" ] && fail "the game ended while being played (status $(cat "$work/first.status"))"
 done
 probe client >/dev/null || fail "the window is gone after playing"
+
+kill -INT "$recorder" 2>/dev/null
+wait "$recorder" 2>/dev/null
+if [ -f "$build/sounds/fire.wav" ]; then
+  # The level's warning and the interceptors' launches were heard: sounds load and play.
+  peak=$(sox "$work/heard.wav" -n stat 2>&1 | awk '/Maximum amplitude/ { print $3 }')
+  echo "loudest sample heard: ${peak:-none}"
+  [ -n "$peak" ] || { cat "$work/parecord.log"; fail "nothing was recorded from the sound server"; }
+  awk -v peak="$peak" 'BEGIN { exit !(peak > 0.01) }' || fail "the game was silent while firing"
+fi
 
 step "looking at the window"
 timeout 20 import -display "$DISPLAY" -window "$xwin" "$work/window.png" || fail "no screenshot"
