@@ -1,8 +1,14 @@
 // A second start finds the running copy through its private socket and asks it to restore and
 // raise its window; names keep users and desktops apart.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstddef>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -135,6 +141,76 @@ TEST(LocalInstance, UnknownRequestsHangUpWithoutActing)
     link.send(InstanceRequest::Restore);
     listener.serve(handler);
     EXPECT_TRUE(handler.log.empty());
+}
+
+// Runs body in a child process that has become another user; returns the child's exit status.
+int asAnotherUser(const std::function<int()>& body)
+{
+    constexpr uid_t kNobody = 65534;
+    const pid_t child = fork();
+    if (child == 0) {
+        if (setresgid(kNobody, kNobody, kNobody) != 0 || setresuid(kNobody, kNobody, kNobody) != 0) _exit(90);
+        _exit(body());
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 91;
+}
+
+TEST(LocalInstance, AnotherUsersRequestsAreNotListenedTo)
+{
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to become another user";
+    const std::string name = testName("stranger");
+    InstanceListener listener;
+    ASSERT_TRUE(listener.listen(name));
+    RecordingHandler handler;
+    // The stranger reaches the name (abstract names have no permissions) but is not this user.
+    const int status = asAnotherUser([&] {
+        InstanceLink link;
+        if (link.connect(name)) return 2;  // the game itself would not talk to another user's copy
+        // A hostile program talks to the socket directly.
+        const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path + 1, name.data(), name.size());
+        const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+        if (connect(fd, reinterpret_cast<const sockaddr*>(&address), length) != 0) return 3;
+        const char requests[] = {'R', 'F'};
+        return write(fd, requests, sizeof requests) == 2 ? 0 : 4;
+    });
+    EXPECT_EQ(status, 0);
+    listener.serve(handler);
+    EXPECT_TRUE(handler.log.empty());
+}
+
+TEST(LocalInstance, AnotherUsersListenerIsNotTakenForARunningCopy)
+{
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to become another user";
+    const std::string name = testName("squatter");
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    int finish[2];
+    ASSERT_EQ(pipe(finish), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        constexpr uid_t kNobody = 65534;
+        if (setresgid(kNobody, kNobody, kNobody) != 0 || setresuid(kNobody, kNobody, kNobody) != 0) _exit(90);
+        InstanceListener squatter;
+        const char ok = squatter.listen(name) ? 'y' : 'n';
+        (void)!write(ready[1], &ok, 1);
+        char done;
+        (void)!read(finish[0], &done, 1);  // hold the name until the test is over
+        _exit(0);
+    }
+    char ok = 0;
+    ASSERT_EQ(read(ready[0], &ok, 1), 1);
+    ASSERT_EQ(ok, 'y');
+    InstanceLink link;
+    EXPECT_FALSE(link.connect(name));
+    (void)!write(finish[1], "x", 1);
+    int status = 0;
+    waitpid(child, &status, 0);
+    for (const int fd : {ready[0], ready[1], finish[0], finish[1]}) close(fd);
 }
 
 }  // namespace
