@@ -46,6 +46,7 @@ void Canvas::replaceSurface(cairo_surface_t* surface, D2D1_SIZE_F sizeDips)
     cairo_surface_destroy(surface_);
     surface_ = cairo_surface_reference(surface);
     size_ = sizeDips;
+    shapes_.discard();  // they were meant for the old pixels
     if (drawing_) beginDraw();
 }
 
@@ -75,6 +76,7 @@ void Canvas::beginDraw()
 HRESULT Canvas::endDraw()
 {
     if (!drawing_) return D2DERR_WRONG_STATE;
+    drawShapes();
     drawing_ = false;
     cairo_surface_flush(surface_);
     if (cr_ != nullptr && cairo_status(cr_) == CAIRO_STATUS_NO_MEMORY) error_ = E_OUTOFMEMORY;
@@ -111,9 +113,32 @@ bool Canvas::setBrush(ID2D1Brush* brush)
     return true;
 }
 
+bool Canvas::solidShape(ID2D1Brush* brush, SolidColour& colour)
+{
+    if (device_.xy != 0 || device_.yx != 0 || device_.xx != device_.yy || !(device_.xx > 0)) return false;
+    auto* solid = dynamic_cast<SolidColorBrush*>(brush);
+    if (solid == nullptr) return false;
+    const D2D1_COLOR_F c = solid->GetColor();
+    colour = {c.r, c.g, c.b, c.a * solid->opacity()};
+    return true;
+}
+
+void Canvas::drawShapes()
+{
+    if (shapes_.empty()) return;
+    cairo_surface_flush(surface_);
+    unsigned char* data = cairo_image_surface_get_data(surface_);
+    if (data != nullptr) {
+        shapes_.drawInto({reinterpret_cast<std::uint32_t*>(data), cairo_image_surface_get_width(surface_),
+                          cairo_image_surface_get_height(surface_), cairo_image_surface_get_stride(surface_) / 4});
+        cairo_surface_mark_dirty(surface_);
+    }
+}
+
 void Canvas::clear(const D2D1_COLOR_F* color)
 {
     if (!drawing_ || cr_ == nullptr) return;
+    shapes_.discard();  // the clear covers every shape still waiting
     const D2D1_COLOR_F c = color != nullptr ? *color : D2D1_COLOR_F{0, 0, 0, 0};
     cairo_identity_matrix(cr_);
     cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
@@ -126,6 +151,7 @@ void Canvas::clear(const D2D1_COLOR_F* color)
 void Canvas::fillRectangle(const D2D1_RECT_F& rect, ID2D1Brush* brush)
 {
     if (!canDraw() || !setBrush(brush)) return;
+    drawShapes();
     cairo_rectangle(cr_, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
     cairo_fill(cr_);
 }
@@ -142,14 +168,33 @@ void Canvas::ellipsePath(const D2D1_ELLIPSE& ellipse)
 
 void Canvas::fillEllipse(const D2D1_ELLIPSE& ellipse, ID2D1Brush* brush)
 {
-    if (ellipse.radiusX == 0 || ellipse.radiusY == 0 || !canDraw() || !setBrush(brush)) return;
+    if (ellipse.radiusX == 0 || ellipse.radiusY == 0 || !canDraw()) return;
+    SolidColour colour{};
+    const double radius = std::fabs(ellipse.radiusX) * device_.xx;
+    // Circles of a pixel's radius or more; smaller dots and true ellipses go through Cairo.
+    if (std::fabs(ellipse.radiusX) == std::fabs(ellipse.radiusY) && radius >= 1 && solidShape(brush, colour)) {
+        shapes_.addDisc(device_.xx * ellipse.point.x + device_.x0, device_.yy * ellipse.point.y + device_.y0, radius,
+                        colour);
+        return;
+    }
+    if (!setBrush(brush)) return;
+    drawShapes();
     ellipsePath(ellipse);
     cairo_fill(cr_);
 }
 
 void Canvas::drawEllipse(const D2D1_ELLIPSE& ellipse, ID2D1Brush* brush, float strokeWidth)
 {
-    if (ellipse.radiusX == 0 || ellipse.radiusY == 0 || !(strokeWidth > 0) || !canDraw() || !setBrush(brush)) return;
+    if (ellipse.radiusX == 0 || ellipse.radiusY == 0 || !(strokeWidth > 0) || !canDraw()) return;
+    SolidColour colour{};
+    const double radius = std::fabs(ellipse.radiusX) * device_.xx;
+    if (std::fabs(ellipse.radiusX) == std::fabs(ellipse.radiusY) && radius >= 1 && solidShape(brush, colour)) {
+        shapes_.addRing(device_.xx * ellipse.point.x + device_.x0, device_.yy * ellipse.point.y + device_.y0, radius,
+                        strokeWidth * device_.xx, colour);
+        return;
+    }
+    if (!setBrush(brush)) return;
+    drawShapes();
     ellipsePath(ellipse);
     cairo_set_line_width(cr_, strokeWidth);
     cairo_stroke(cr_);
@@ -157,7 +202,15 @@ void Canvas::drawEllipse(const D2D1_ELLIPSE& ellipse, ID2D1Brush* brush, float s
 
 void Canvas::drawLine(D2D1_POINT_2F p0, D2D1_POINT_2F p1, ID2D1Brush* brush, float strokeWidth)
 {
-    if (!(strokeWidth > 0) || !canDraw() || !setBrush(brush)) return;
+    if (!(strokeWidth > 0) || !canDraw()) return;
+    SolidColour colour{};
+    if (solidShape(brush, colour)) {
+        shapes_.addLine(device_.xx * p0.x + device_.x0, device_.yy * p0.y + device_.y0, device_.xx * p1.x + device_.x0,
+                        device_.yy * p1.y + device_.y0, strokeWidth * device_.xx, colour);
+        return;
+    }
+    if (!setBrush(brush)) return;
+    drawShapes();
     cairo_move_to(cr_, p0.x, p0.y);
     cairo_line_to(cr_, p1.x, p1.y);
     cairo_set_line_width(cr_, strokeWidth);
@@ -168,6 +221,7 @@ void Canvas::fillGeometry(ID2D1Geometry* geometry, ID2D1Brush* brush)
 {
     auto* path = dynamic_cast<PathGeometry*>(geometry);
     if (path == nullptr || !path->isClosed() || !canDraw() || !setBrush(brush)) return;
+    drawShapes();
     path->appendTo(cr_);
     cairo_set_fill_rule(cr_, path->fillMode() == D2D1_FILL_MODE_WINDING ? CAIRO_FILL_RULE_WINDING
                                                                          : CAIRO_FILL_RULE_EVEN_ODD);
@@ -181,6 +235,7 @@ void Canvas::drawText(const WCHAR* text, UINT32 length, IDWriteTextFormat* forma
     auto* own = dynamic_cast<TextFormat*>(format);
     if (text == nullptr || length == 0 || own == nullptr || own->face() == nullptr || !canDraw() || !setBrush(brush))
         return;
+    drawShapes();
     const std::string utf8 = toUtf8(text, length);
     cairo_set_font_face(cr_, own->face());
     cairo_set_font_size(cr_, own->GetFontSize());
@@ -217,6 +272,7 @@ void Canvas::drawImage(ID2D1Image* image, const D2D1_POINT_2F* offset, const D2D
 {
     auto* source = dynamic_cast<ImageSource*>(image);
     if (source == nullptr || !canDraw()) return;
+    drawShapes();
     const D2D1_POINT_2F at = offset != nullptr ? *offset : D2D1_POINT_2F{0, 0};
     const cairo_filter_t filter =
         interpolation == D2D1_INTERPOLATION_MODE_NEAREST_NEIGHBOR ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_BILINEAR;

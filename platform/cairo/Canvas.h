@@ -6,6 +6,7 @@
 
 #include "platform/cairo/ImageCache.h"
 #include "platform/cairo/Resources.h"
+#include "platform/cairo/SolidRaster.h"
 
 namespace platform::cairo {
 
@@ -46,12 +47,20 @@ public:
                    D2D1_INTERPOLATION_MODE interpolation);
 
     const ImageCache& cache() const { return cache_; }
+    // Draws whatever still waits (the solid shapes) into the pixels.
+    void finishPending() { drawShapes(); }
 
 private:
     // True when a drawing call may touch the pixels: inside BeginDraw/EndDraw, with a usable
     // transform and a context that is not in an error state.
     bool canDraw();
     bool setBrush(ID2D1Brush* brush);
+    // Whether a line or circle can wait in `shapes_`: the transform is a uniform scale and
+    // translation and the brush a solid colour (given back with its opacity).
+    bool solidShape(ID2D1Brush* brush, SolidColour& colour);
+    // Draws the waiting shapes; every drawing call through Cairo (and the end of the frame) comes
+    // after it, so the order of drawing is kept.
+    void drawShapes();
     void ellipsePath(const D2D1_ELLIPSE& ellipse);
     bool drawCached(ImageSource& source, const cairo_matrix_t& toDevice, cairo_filter_t filter);
     void drawDirect(ImageSource& source, const D2D1_POINT_2F& offset, const D2D1_RECT_F* imageRect,
@@ -69,6 +78,7 @@ private:
     bool drawing_ = false;
     HRESULT error_ = S_OK;
     ImageCache cache_;
+    SolidShapes shapes_;
 };
 
 }  // namespace platform::cairo

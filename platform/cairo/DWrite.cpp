@@ -144,9 +144,10 @@ HRESULT DWriteCreateFactory(DWRITE_FACTORY_TYPE factoryType, REFIID iid, IUnknow
 
 #if defined(__SANITIZE_ADDRESS__)
 // fontconfig keeps pieces of its configuration, read once per process, out of reach of any
-// pointer; the leak checker is told so, and only about allocations made while reading it.
+// pointer; the leak checker is told to look past allocations made inside fontconfig (its frames
+// are all a fast unwind sees of them).
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:XML_ParseBuffer\n";
+    return "leak:XML_ParseBuffer\nleak:libfontconfig.so\n";
 }
 #endif

@@ -38,6 +38,11 @@ std::uint32_t pixelAt(ID2D1Bitmap* bitmap, int x, int y)
     return own != nullptr ? pixelOf(own->surface(), x, y) : 0;
 }
 
+void finishPendingDrawing(ID2D1RenderTarget* target)
+{
+    if (Canvas* canvas = canvasOf(target)) canvas->finishPending();
+}
+
 std::size_t cachedImageCount(ID2D1RenderTarget* target)
 {
     Canvas* canvas = canvasOf(target);

@@ -20,6 +20,10 @@ long liveObjectCount();
 // How many resampled effect results a target keeps.
 std::size_t cachedImageCount(ID2D1RenderTarget* target);
 
+// Finishes every drawing call made so far into the target's pixels, as EndDraw does before it
+// hands the frame on (lets a benchmark time the drawing without the hand-over).
+void finishPendingDrawing(ID2D1RenderTarget* target);
+
 // The family fontconfig chose for a text format.
 std::string resolvedFamily(IDWriteTextFormat* format);
 

@@ -53,23 +53,25 @@ BattleScene worstCaseScene()
     return scene;
 }
 
-void drawBattleFrame(Renderer& r, const BattleScene& scene)
+void drawBattleFrame(Renderer& r, const BattleScene& scene, unsigned parts)
 {
     r.textColour = {1, 1, 1, 1};
-    r.clear();
+    if (parts & kClear) r.clear();
     r.textRows = 24;
 
     // Terrain, bases and their stacks with the LOW/OUT labels' text (here: three labels).
     r.textColour = {0, 0, 1, 1};
     setBrush(r, 2, {1, 1, 0, 1});
-    r.fillRect(0, kGroundTop, 1.0f, 0.1f);
-    r.fillShape(r.baseGeometry, 0, 0.8f, 2);
-    r.fillShape(r.baseGeometry, 0.5f - kSlot * 0.5f, 0.8f, 2);
-    r.fillShape(r.baseGeometry, 1 - kSlot, 0.8f, 2);
+    if (parts & kGround) {
+        r.fillRect(0, kGroundTop, 1.0f, 0.1f);
+        r.fillShape(r.baseGeometry, 0, 0.8f, 2);
+        r.fillShape(r.baseGeometry, 0.5f - kSlot * 0.5f, 0.8f, 2);
+        r.fillShape(r.baseGeometry, 1 - kSlot, 0.8f, 2);
+    }
     const float stacks[3] = {kSlot * 0.5f, 0.5f, 1 - kSlot * 0.5f};
     for (const float x : stacks) {
-        drawAmmo(r, x, scene.ammo);
-        r.drawString(L"LOW", x - 0.03515625f, 0.93f, false);
+        if (parts & kGround) drawAmmo(r, x, scene.ammo);
+        if (parts & kText) r.drawString(L"LOW", x - 0.03515625f, 0.93f, false);
     }
 
     // Six cities.
@@ -81,18 +83,22 @@ void drawBattleFrame(Renderer& r, const BattleScene& scene)
     const float slots[6] = {w, (l2 + 1.0f / 12 + w) * 0.5f - 1.0f / 24, l2, l3, (l5 + 1.0f / 12 + l3) * 0.5f - 1.0f / 24, l5};
     setBrush(r, 2, {0, 1, 1, 1});
     for (const float left : slots) {
+        if (!(parts & kCities)) break;
         r.fillShape(r.cityBackGeometry, left, y, 3);
         r.fillShape(r.cityFrontGeometry, left + 0.010416666f, y, 2);
     }
 
     setBrush(r, 3, {1, 0, 0, 1});
-    for (const Trail& t : scene.missiles) r.drawTrail(t.x0, t.y0, t.x1, t.y1);
+    if (parts & kTrails)
+        for (const Trail& t : scene.missiles) r.drawTrail(t.x0, t.y0, t.x1, t.y1);
     setBrush(r, 2, {0.5f, 0.5f, 0.5f, 1});
     setBrush(r, 3, {0, 0, 1, 1});
-    for (const Disc& d : scene.blasts) r.fillCircle(d.x, d.y, d.radius, 1);
+    if (parts & kBlasts)
+        for (const Disc& d : scene.blasts) r.fillCircle(d.x, d.y, d.radius, 1);
 
     const D2D1_SIZE_F size = r.renderTarget->GetSize();
     for (const Trail& t : scene.interceptors) {
+        if (!(parts & kTrails)) break;
         const float tx = t.x1 * size.width;
         const float ty = t.y1 * size.height;
         r.renderTarget->DrawLine({tx - 8, ty - 8}, {tx + 8, ty + 8}, r.brushes[2], 2.5f, nullptr);
@@ -102,13 +108,16 @@ void drawBattleFrame(Renderer& r, const BattleScene& scene)
 
     // Text: 9 in the labels above, 7 of best score, 7 of score, and 37 of a message line.
     r.textColour = {1, 1, 1, 1};
-    const std::wstring best = std::to_wstring(scene.best);
-    r.drawString(best, (kCellsAcross - static_cast<float>(best.size())) / kCellsAcross * 0.5f, 0, false);
-    r.drawNumber(scene.score, 0, 0, 7);
-    const std::wstring message = L"LEVEL 12  BONUS 9999  CITIES 6  GO GO";
-    r.drawString(message, (kCellsAcross - static_cast<float>(message.size())) / kCellsAcross * 0.5f, 0.45f, true);
+    if (parts & kText) {
+        const std::wstring best = std::to_wstring(scene.best);
+        r.drawString(best, (kCellsAcross - static_cast<float>(best.size())) / kCellsAcross * 0.5f, 0, false);
+        r.drawNumber(scene.score, 0, 0, 7);
+        const std::wstring message = L"LEVEL 12  BONUS 9999  CITIES 6  GO GO";
+        r.drawString(message, (kCellsAcross - static_cast<float>(message.size())) / kCellsAcross * 0.5f, 0.45f, true);
+    }
 
     // The cursor.
+    if (!(parts & kTrails)) return;
     const float cx = 0.5f * size.width;
     const float cy = 0.4f * size.height;
     r.renderTarget->DrawLine({cx - 8, cy}, {cx + 8, cy}, r.brushes[1], 2.5f, nullptr);

@@ -28,7 +28,18 @@ struct BattleScene {
 // stacks and 60 characters of text.
 BattleScene worstCaseScene();
 
-// One frame of it, between the target's BeginDraw and EndDraw.
-void drawBattleFrame(Renderer& renderer, const BattleScene& scene);
+// What a frame is made of, to time the parts one by one.
+enum Part : unsigned {
+    kClear = 1,
+    kGround = 2,     // ground band, mounds, stacks
+    kCities = 4,
+    kTrails = 8,     // missile and interceptor trails with aim marks, and the cursor
+    kBlasts = 16,
+    kText = 32,
+    kAllParts = 63,
+};
+
+// One frame of it (or of some of its parts), between the target's BeginDraw and EndDraw.
+void drawBattleFrame(Renderer& renderer, const BattleScene& scene, unsigned parts = kAllParts);
 
 }  // namespace benchrender

@@ -1,7 +1,9 @@
 // How long the fullest battle frame takes to draw, at the reference size and at 4K. The window's
-// hand-over (the headless backend copies the frame) is left out of the timing.
+// hand-over at EndDraw (the headless backend copies the frame) is left out of the timing; every
+// drawing call's pixels are finished inside it.
 #include <benchmark/benchmark.h>
 
+#include "platform/cairo/Inspect.h"
 #include "platform/headless/control.h"
 #include "tests/bench_render/BattleFrame.h"
 
@@ -34,7 +36,7 @@ struct Stage {
     bool ok = false;
 };
 
-void BattleFrame(benchmark::State& state)
+void drawFrames(benchmark::State& state, unsigned parts)
 {
     platform::headless::reset();
     Stage stage(static_cast<UINT32>(state.range(0)), static_cast<UINT32>(state.range(1)));
@@ -45,7 +47,8 @@ void BattleFrame(benchmark::State& state)
     const BattleScene scene = benchrender::worstCaseScene();
     for (auto _ : state) {
         stage.renderer.renderTarget->BeginDraw();
-        benchrender::drawBattleFrame(stage.renderer, scene);
+        benchrender::drawBattleFrame(stage.renderer, scene, parts);
+        platform::cairo::finishPendingDrawing(stage.renderer.renderTarget);  // the pixels are done here
         state.PauseTiming();
         const HRESULT hr = stage.renderer.renderTarget->EndDraw(nullptr, nullptr);
         state.ResumeTiming();
@@ -58,7 +61,17 @@ void BattleFrame(benchmark::State& state)
                                                         benchmark::Counter::kIsRate);
 }
 
+void BattleFrame(benchmark::State& state) { drawFrames(state, benchrender::kAllParts); }
 BENCHMARK(BattleFrame)->Args({1280, 720})->Args({3840, 2160})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The parts alone, to see where a frame's time goes.
+void BattleFramePart(benchmark::State& state) { drawFrames(state, static_cast<unsigned>(state.range(2))); }
+BENCHMARK(BattleFramePart)
+    ->ArgsProduct({{3840}, {2160}, {benchrender::kClear, benchrender::kGround, benchrender::kCities,
+                                    benchrender::kTrails, benchrender::kBlasts, benchrender::kText}})
+    ->ArgNames({"w", "h", "part"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 
