@@ -32,6 +32,7 @@ struct Recorded {
     std::int32_t tallyMissilesCounted = -1;
     std::int32_t tallyMissileBonus = -1;
     std::int32_t tallyCityBonus = -1;
+    std::uint32_t citiesAtLevel2 = 0;
     std::uint32_t finalScore = 0;
     std::vector<std::wstring> namesAfter;
     std::vector<std::uint32_t> scoresAfter;
@@ -120,16 +121,21 @@ const Recorded& recorded()
                    r.battleAtTallyCount.ammo[0] = game().level.ammo[0];
                    r.battleAtTallyCount.ammo[1] = game().level.ammo[1];
                    r.battleAtTallyCount.ammo[2] = game().level.ammo[2];
-                   // A losing game from here: only the rightmost city stands in level 2, and the
-                   // score is one that enters the table.
+                   // A losing game from here: only the rightmost city stands for level 2, and the
+                   // score has passed 10000, so the hold grants a bonus city, and it enters the table.
                    game().level.citiesAtWaveStart = 0x01;
-                   game().level.score += 7000;
+                   game().level.score += 10000;
                });
         s.when([] { return current<LevelDoneScreen>() != nullptr && current<LevelDoneScreen>()->citiesCounted >= 1; },
                [&r] {
                    r.frames["tally_cities"] = lastImage();
                    r.tallyCityBonus = current<LevelDoneScreen>()->cityBonus;
                });
+
+        s.when([] { return current<LevelDoneScreen>() != nullptr && current<LevelDoneScreen>()->bonusCityShown; },
+               snap("tally_bonus"));
+        s.when([&r] { return r.tallyCityBonus >= 0 && game().mode == GameMode::LevelStart; },
+               [&r] { r.citiesAtLevel2 = game().level.citiesAlive; });
 
         // Game over: the disc, then the entry; "B A" is entered and stored.
         const auto overFor = [](double seconds) {
@@ -179,7 +185,7 @@ TEST(ScreenFrames, GamePlaysThroughAndEndsCleanly)
 {
     EXPECT_EQ(0, recorded().exitCode);
     for (const char* name : {"title", "scores_early", "scores", "level_start", "battle_ready", "blast", "menu", "base_hit",
-                             "tally_missiles", "tally_cities", "over_disc", "over_entry", "over_confirmed",
+                             "tally_missiles", "tally_cities", "tally_bonus", "over_disc", "over_entry", "over_confirmed",
                              "scores_after"})
         EXPECT_TRUE(has(name)) << name << " was never shown";
 }
@@ -371,6 +377,15 @@ TEST(ScreenFrames, TallyCityBlockOnceTheInterceptorsAreCounted)
     EXPECT_EQ("", checkLine(image, std::wstring(7 - bonus.size(), L' ') + bonus, 0.2859375f, 0.5162037f, 24, Ink::White));
     EXPECT_GT(count(image, Box{0.5f + 0.010416666f, 0.51f, 1.0f / 24, 0.06f}, Ink::Cyan), 50);
     EXPECT_EQ("", checkLine(image, L"BONUS POINTS", centred(16, 12), 0.2f, 16, Ink::Blue));
+}
+
+TEST(ScreenFrames, BonusCityShownInRedAndStandingInTheNextLevel)
+{
+    ASSERT_TRUE(has("tally_bonus"));
+    const Image& image = frame("tally_bonus");
+    EXPECT_EQ("", checkLine(image, L"BONUS CITY", centred(24, 10), 0.75f, 24, Ink::Red));
+    // Only city 0 was kept; the bonus city is the next one along, city 1.
+    EXPECT_EQ(0b11u, recorded().citiesAtLevel2);
 }
 
 TEST(ScreenFrames, GameOverDiscRevealsTheEndInBlack)
