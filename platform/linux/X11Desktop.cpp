@@ -167,12 +167,17 @@ void setSizeHints(SDL_Window* window, int minWidth, int minHeight, int aspectX, 
     if (!hints) return;
     long supplied = 0;
     XGetWMNormalHints(x->display, x->window, hints, &supplied);  // keep what SDL has set
-    hints->flags |= PMinSize | PAspect;
-    hints->flags &= ~PBaseSize;  // the aspect is then that of the whole client area
+    hints->flags |= PMinSize;
     hints->min_width = minWidth;
     hints->min_height = minHeight;
-    hints->min_aspect.x = hints->max_aspect.x = aspectX;
-    hints->min_aspect.y = hints->max_aspect.y = aspectY;
+    if (aspectX > 0 && aspectY > 0) {
+        hints->flags |= PAspect;
+        hints->flags &= ~PBaseSize;  // the aspect is then that of the whole client area
+        hints->min_aspect.x = hints->max_aspect.x = aspectX;
+        hints->min_aspect.y = hints->max_aspect.y = aspectY;
+    } else {
+        hints->flags &= ~PAspect;  // any shape will do
+    }
     XSetWMNormalHints(x->display, x->window, hints);
     XFree(hints);
     XFlush(x->display);

@@ -23,7 +23,8 @@ float desktopDpiFromX11();
 // Everything below does nothing (or answers nothing) for a window that is not on X11.
 void setWindowClass(SDL_Window* window, const char* className);
 void removeMaximize(SDL_Window* window);
-// The client's minimum size and a fixed aspect ratio in WM_NORMAL_HINTS (kept with SDL's own hints).
+// The client's minimum size and a fixed aspect ratio (none when aspectX or aspectY is 0) in
+// WM_NORMAL_HINTS, kept with SDL's own hints.
 void setSizeHints(SDL_Window* window, int minWidth, int minHeight, int aspectX, int aspectY);
 // The frame the window manager puts around the window (_NET_FRAME_EXTENTS), asked for before the
 // window is mapped and waited for a short while; all zero when no window manager runs.

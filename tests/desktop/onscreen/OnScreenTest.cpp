@@ -360,4 +360,19 @@ TEST_F(OnScreen, KeysArriveAsKeyMessagesOfTheirWindow)
     EXPECT_TRUE(sawWith(WM_KEYDOWN, VK_NUMPAD0 + 2));  // the keypad's own code, not the game's 2
 }
 
+TEST_F(OnScreen, AWindowWithoutAShapeRuleTellsNoAspect)
+{
+    XSizeHints* hints = XAllocSizeHints();
+    ASSERT_NE(hints, nullptr);
+    long supplied = 0;
+    ASSERT_TRUE(XGetWMNormalHints(x.get(), xwindow, hints, &supplied));
+    EXPECT_EQ(hints->flags & PAspect, 0);
+    ASSERT_NE(hints->flags & PMinSize, 0);
+    // The frame's own smallest size with no frame around the client here.
+    const MINMAXINFO defaults = platform::defaultMinMaxInfo(platform::frameExtentsOf(hwnd));
+    EXPECT_EQ(hints->min_width, defaults.ptMinTrackSize.x);
+    EXPECT_EQ(hints->min_height, defaults.ptMinTrackSize.y);
+    XFree(hints);
+}
+
 }  // namespace
