@@ -31,6 +31,8 @@ now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
 # The game under test: no sound device in CI (SDL's dummy driver lets FAudio make its voices), and
 # no leak report at exit (the game leaves its state to the system on purpose).
 export SDL_AUDIODRIVER=dummy
+export SDL_VIDEODRIVER=x11  # the private X server, whatever desktop the tests were started from
+unset WAYLAND_DISPLAY
 export ASAN_OPTIONS=detect_leaks=0
 export UBSAN_OPTIONS=print_stacktrace=1
 export HOME="$work"  # openbox and friends keep nothing of the user's
