@@ -87,13 +87,20 @@ int describeClient(HWND hwnd)
     return 0;
 }
 
+// Whether the window is minimised, as a second start sees it.
+int describeState(HWND hwnd)
+{
+    std::printf("%s\n", IsIconic(hwnd) ? "minimised" : "restored");
+    return 0;
+}
+
 }  // namespace
 
-// vantorel-probe identifiers | count | client | close
+// vantorel-probe identifiers | count | client | state | close
 int main(int argc, char** argv)
 {
     if (argc != 2) {
-        std::fprintf(stderr, "usage: vantorel-probe identifiers|count|client|close\n");
+        std::fprintf(stderr, "usage: vantorel-probe identifiers|count|client|state|close\n");
         return 2;
     }
     const char* command = argv[1];
@@ -106,6 +113,7 @@ int main(int argc, char** argv)
         return 1;
     }
     if (std::strcmp(command, "client") == 0) return describeClient(game);
+    if (std::strcmp(command, "state") == 0) return describeState(game);
     if (std::strcmp(command, "close") == 0) return PostMessageA(game, WM_CLOSE, 0, 0) ? 0 : 1;
     std::fprintf(stderr, "unknown command %s\n", command);
     return 2;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts the Windows build of the game under Wine on a virtual X display with a null audio sink:
 # the window appears with a 1280 x 720 client area, survives a few seconds of play on the keyboard,
-# a second start only brings it forward, and closing it ends the game with exit status 0.
+# a second start only brings it forward (restored, if it was minimised), and closing it ends the
+# game with exit status 0.
 # usage: wine_smoke.sh <windows build dir>      exit 77: Wine cannot start on this machine
 set -uo pipefail
 build=$1
@@ -176,6 +177,24 @@ done
 probe count >"$work/count.txt" || fail "cannot count the windows"
 [ "$(cat "$work/count.txt")" = "windows 1" ] || fail "after a second start: $(cat "$work/count.txt")"
 [ -f "$work/first.status" ] && fail "the first game ended on the second start"
+
+step "third start, with the first game minimised"
+timeout 10 xdotool windowminimize --sync "$xwin" || fail "cannot minimise the window"
+for _ in $(seq 50); do
+  [ "$(probe state)" = minimised ] && break
+  sleep 0.2
+done
+[ "$(probe state)" = minimised ] || fail "the window did not minimise"
+start_game "$work/third.status"
+for _ in $(seq 300); do
+  [ -f "$work/third.status" ] && break
+  sleep 0.2
+done
+[ -f "$work/third.status" ] || fail "the third start did not exit"
+[ "$(cat "$work/third.status")" = 0 ] || fail "the third start exited with $(cat "$work/third.status")"
+[ "$(probe state)" = restored ] || fail "the third start did not restore the minimised game"
+[ "$(probe count)" = "windows 1" ] || fail "after a third start: $(probe count)"
+[ -f "$work/first.status" ] && fail "the first game ended on the third start"
 
 step "closing the window"
 # As the player does: the window manager asks the window to close.
