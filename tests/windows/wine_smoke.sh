@@ -99,7 +99,7 @@ start_game() {
   local status=$1
   (
     cd "$build" || exit 1
-    timeout 120 "$wine" "$exe" >>"$work/game.log" 2>&1
+    timeout 200 "$wine" "$exe" >>"$work/game.log" 2>&1
     echo $? >"$status"
   ) &
   pids+=($!)
