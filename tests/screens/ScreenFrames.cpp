@@ -33,6 +33,8 @@ struct Recorded {
     std::int32_t tallyMissileBonus = -1;
     std::int32_t tallyCityBonus = -1;
     std::uint32_t citiesAtLevel2 = 0;
+    int trailBrushNotBlue = 0;
+    int passesChecked = 0;
     std::uint32_t finalScore = 0;
     std::vector<std::wstring> namesAfter;
     std::vector<std::uint32_t> scoresAfter;
@@ -162,7 +164,15 @@ const Recorded& recorded()
                snap("scores_after"));
         s.when([&r] { return r.frames.count("scores_after") != 0; }, [] { platform::headless::postClose(); });
 
-        r.exitCode = s.run(240.0);
+        // Every render that turns the trail brush red turns it blue again before the frame ends.
+        const auto checkTrailBrush = [&r](std::int64_t) {
+            auto& brushes = game().renderer.brushes;
+            if (brushes.size() < 4 || brushes[3] == nullptr) return;
+            const D2D1_COLOR_F c = brushes[3]->GetColor();
+            if (!(c.r == 0 && c.g == 0 && c.b == 1 && c.a == 1)) ++r.trailBrushNotBlue;
+            ++r.passesChecked;
+        };
+        r.exitCode = s.run(240.0, checkTrailBrush);
         keepForLooking(r);
         return r;
     }();
@@ -188,6 +198,12 @@ TEST(ScreenFrames, GamePlaysThroughAndEndsCleanly)
                              "tally_missiles", "tally_cities", "tally_bonus", "over_disc", "over_entry", "over_confirmed",
                              "scores_after"})
         EXPECT_TRUE(has(name)) << name << " was never shown";
+}
+
+TEST(ScreenFrames, TrailBrushIsBlueAfterEveryFrame)
+{
+    EXPECT_GT(recorded().passesChecked, 1000);
+    EXPECT_EQ(0, recorded().trailBrushNotBlue);
 }
 
 TEST(ScreenFrames, TitleShowsThreeCentredRedLinesAtTheirSizes)
