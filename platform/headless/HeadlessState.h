@@ -18,6 +18,7 @@ struct State {
     std::int64_t forcedDrawPass = -1;              // the pass that draws whatever drawEvery says
     std::int64_t passStartedNs = 0;                // wall clock, steady
     std::optional<std::int64_t> drawStartedNs;     // wall clock at the last BeginDraw of this pass
+    bool recordTimings = false;
     std::vector<FrameTiming> timings;
 };
 

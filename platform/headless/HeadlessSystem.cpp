@@ -94,7 +94,7 @@ public:
         // paint comes before any pass, and then nothing is known.
         const std::int64_t drawStarted =
             s.drawStartedNs.value_or(s.pass >= 0 ? s.passStartedNs : presentStarted);
-        s.timings.push_back({presentStarted - drawStarted, wallNanoseconds() - presentStarted});
+        if (s.recordTimings) s.timings.push_back({presentStarted - drawStarted, wallNanoseconds() - presentStarted});
         s.drawStartedNs.reset();
         return S_OK;
     }

@@ -88,6 +88,8 @@ bool setDrawEvery(int n)
 
 void drawThisPass() { state().forcedDrawPass = state().pass; }
 
+void recordFrameTimings(bool on) { state().recordTimings = on; }
+
 const std::vector<FrameTiming>& frameTimings() { return state().timings; }
 
 void loseDeviceOnNextPresent() { state().loseDevice = true; }

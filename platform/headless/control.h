@@ -66,11 +66,13 @@ bool setDrawEvery(int n);
 // The pass now running draws whatever setDrawEvery says (a snapshot needs its frame).
 void drawThisPass();
 // Wall-clock time of each presented frame: from the start of its drawing (BeginDraw, or the start
-// of the pass when the target did not say) to its present, and of the present itself.
+// of the pass when the target did not say) to its present, and of the present itself. Kept only
+// while recording is on (off by default: a run of hours would otherwise grow without end).
 struct FrameTiming {
     std::int64_t drawNs;
     std::int64_t presentNs;
 };
+void recordFrameTimings(bool on);
 const std::vector<FrameTiming>& frameTimings();
 
 // ---- presented frames ----

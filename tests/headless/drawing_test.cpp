@@ -41,9 +41,18 @@ TEST_F(Drawing, OnlyMultiplesOfNDrawAndAForcedPassDrawsToo)
     EXPECT_TRUE(platform::windowSystem().beginFrame(nullptr)) << "a refused setting keeps the last one: pass 6";
 }
 
+TEST_F(Drawing, NothingIsTimedUnlessAsked)
+{
+    const std::uint32_t pixel = 0xFF00FF00;
+    peek();
+    platform::windowSystem().present(nullptr, platform::FrameView{&pixel, 1, 1, 4});
+    EXPECT_TRUE(hl::frameTimings().empty());
+}
+
 TEST_F(Drawing, EachPresentIsTimedAndAnEmptyFrameIsKeptAsEmpty)
 {
     const std::uint32_t pixel = 0xFF00FF00;
+    hl::recordFrameTimings(true);
     peek();
     platform::windowSystem().beginFrame(nullptr);
     platform::windowSystem().present(nullptr, platform::FrameView{&pixel, 1, 1, 4});

@@ -203,6 +203,7 @@ int Runner::run()
     hl::setPassHook([this](std::int64_t pass) { onPassBoundary(pass); });
     // A timedemo draws every pass, whatever else was asked.
     hl::setDrawEvery(options_.timedemo ? 1 : options_.drawEvery);
+    hl::recordFrameTimings(options_.timedemo);
     gameRunning_ = true;
     const std::int64_t started = wallNanoseconds();
     WinMain(GetModuleHandleA(nullptr), nullptr, nullptr, SW_SHOWDEFAULT);
