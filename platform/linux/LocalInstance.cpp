@@ -20,6 +20,9 @@ namespace {
 
 // How long a second copy waits for the running one to answer a question (it answers once a frame).
 constexpr int kAnswerTimeoutMs = 2000;
+// Copies talking to the running one at once; more are turned away, so that nothing can use up
+// the game's file descriptors.
+constexpr std::size_t kMaxPeers = 16;
 
 std::uint64_t fnv1a(std::string_view text)
 {
@@ -120,7 +123,7 @@ void InstanceListener::serve(InstanceRequestHandler& handler)
         UniqueFd peer(::accept4(socket_.get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
         if (!peer) break;
         // Another user's program may find the name; it is simply not listened to.
-        if (peerIsThisUser(peer.get())) peers_.push_back(std::move(peer));
+        if (peerIsThisUser(peer.get()) && peers_.size() < kMaxPeers) peers_.push_back(std::move(peer));
     }
     for (auto it = peers_.begin(); it != peers_.end();) {
         bool keep = true;
@@ -151,14 +154,19 @@ void InstanceListener::serve(InstanceRequestHandler& handler)
 bool InstanceLink::connect(const std::string& name)
 {
     socket_.reset();
-    UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    UniqueFd fd = makeSocket();
     if (!fd) return false;
     sockaddr_un address;
     const socklen_t length = makeAddress(name, address);
-    int result;
-    do {
+    // A running copy that does not take calls (its queue of callers full) is waited for a while,
+    // never for ever.
+    constexpr int kRetryMs = 20;
+    int result = -1;
+    for (int waited = 0; waited <= kAnswerTimeoutMs; waited += kRetryMs) {
         result = ::connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), length);
-    } while (result != 0 && errno == EINTR);
+        if (result == 0 || (errno != EAGAIN && errno != EINTR)) break;
+        ::poll(nullptr, 0, kRetryMs);
+    }
     if (result != 0 || !peerIsThisUser(fd.get())) return false;
     socket_ = std::move(fd);
     return true;

@@ -143,6 +143,22 @@ TEST(LocalInstance, UnknownRequestsHangUpWithoutActing)
     EXPECT_TRUE(handler.log.empty());
 }
 
+TEST(LocalInstance, OnlySoManyCopiesAreListenedToAtOnce)
+{
+    const std::string name = testName("crowd");
+    InstanceListener listener;
+    ASSERT_TRUE(listener.listen(name));
+    RecordingHandler handler;
+    std::vector<InstanceLink> crowd(20);
+    for (InstanceLink& link : crowd) {
+        ASSERT_TRUE(link.connect(name));
+        listener.serve(handler);  // taken in (or turned away) one by one
+    }
+    for (InstanceLink& link : crowd) link.send(InstanceRequest::Foreground);
+    listener.serve(handler);
+    EXPECT_EQ(handler.log, std::vector<char>(16, 'F'));
+}
+
 // Runs body in a child process that has become another user; returns the child's exit status.
 int asAnotherUser(const std::function<int()>& body)
 {
