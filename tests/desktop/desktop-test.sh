@@ -249,11 +249,15 @@ run_second() {
     || pass "framed by the window manager: $(xprop -id "$wid" _NET_FRAME_EXTENTS | cut -d= -f2)"
 
   # Visible: the second start raises the first and goes.
+  local t0 t1
+  t0=$(now_ms)
   "$game" >"$work/second.log" 2>&1 &
   local second=$!
   local status=124
-  for _ in $(seq 150); do kill -0 $second 2>/dev/null || { wait $second; status=$?; break; }; sleep 0.1; done
-  [ $status -eq 0 ] && pass "second start exits with status 0" || { fail "second start: status $status"; kill $second 2>/dev/null; }
+  for _ in $(seq 750); do kill -0 $second 2>/dev/null || { wait $second; status=$?; break; }; sleep 0.02; done
+  t1=$(now_ms)
+  [ $status -eq 0 ] && pass "second start exits with status 0 (after $((t1 - t0)) ms)" \
+    || { fail "second start: status $status"; kill $second 2>/dev/null; }
   [ "$(xdotool search --name "^${title}\$" | wc -l)" -eq 1 ] && pass "one window only" || fail "more than one window"
   sleep 0.5
   same_window "$(active_window)" "$wid" && pass "the first copy's window is active" \
