@@ -112,6 +112,7 @@ TEST(GameFlowReplay, AGamePassesThroughEveryPhaseInOrder)
     const std::vector<std::string> seen = phases(fullGame().states);
     const std::vector<std::string> game = {
         "Title/TitleScreen",        "LevelStart/LevelStartScreen", "Playing/LevelScreen",
+        "Menu/MenuScreen",          "Playing/LevelScreen",
         "LevelDone/LevelDoneScreen", "LevelStart/LevelStartScreen", "Playing/LevelScreen",
         "GameOver/GameOverScreen",  "Title/TitleScreen",           "Title/HighScoreScreen",
         "Title/TitleScreen"};
@@ -135,6 +136,11 @@ TEST(GameFlowReplay, EveryStateLineKeepsTheModeMachineInShape)
         } else if (mode == "LevelStart" || mode == "LevelDone") {
             EXPECT_EQ(mode + "Screen", screen) << at;
             EXPECT_EQ(std::vector<std::string>{"LevelScreen"}, stack) << at;
+        } else if (mode == "Menu") {
+            EXPECT_EQ("MenuScreen", screen) << at;
+            EXPECT_FALSE(stack.empty()) << at;
+            EXPECT_EQ(1u, s["modes"].size()) << at;
+            EXPECT_FALSE(s["active"].isNull()) << at;
         } else if (mode == "GameOver") {
             EXPECT_EQ("GameOverScreen", screen) << at;
             EXPECT_TRUE(stack.empty()) << at;
@@ -203,6 +209,41 @@ TEST(GameFlowReplay, TitleAndTableTakeTurnsWhileNoKeyIsPressed)
     EXPECT_EQ("TitleScreen", states.front()["screen"].str());
 }
 
+TEST(GameFlowReplay, TheMenuFreezesTheBattleBeneathIt)
+{
+    const Value* menu = nullptr;
+    for (const Value& s : fullGame().states)
+        if (!menu && s["mode"].str() == "Menu") menu = &s;
+    ASSERT_NE(nullptr, menu);
+    EXPECT_EQ(std::vector<std::string>{"LevelScreen"}, names((*menu)["stack"]));
+    EXPECT_EQ(std::vector<std::string>{"Playing"}, names((*menu)["modes"]));
+    EXPECT_EQ(0, (*menu)["menu"]["selected"].integer());
+}
+
+TEST(GameFlowReplay, EachAnnouncementBeepsSixTimesAndTheTallyCounts)
+{
+    int announcement = 0;
+    bool inTally = false;
+    int warnings[3] = {0, 0, 0};
+    int counts = 0;
+    std::string lastMode;
+    for (const Value& s : fullGame().states) {
+        const std::string mode = s["mode"].str();
+        if (mode == "LevelStart" && lastMode != "LevelStart") ++announcement;
+        if (mode == "LevelDone") inTally = true;
+        if (mode == "LevelStart" && inTally) inTally = false;
+        for (const Value& sound : s["sounds"].items()) {
+            if (sound.str() == "SoundWarning" && announcement < 3) ++warnings[announcement];
+            if (sound.str() == "SoundCount" && inTally) ++counts;
+        }
+        lastMode = mode;
+    }
+    EXPECT_EQ(0, warnings[0]);
+    EXPECT_EQ(6, warnings[1]);
+    EXPECT_EQ(6, warnings[2]);
+    EXPECT_GE(counts, 1);
+}
+
 TEST(GameFlowReplay, SnappedFramesShowEachScreen)
 {
     const fs::path folder = fullGame().folder;
@@ -215,6 +256,11 @@ TEST(GameFlowReplay, SnappedFramesShowEachScreen)
     const auto start = readPng((folder / "level_start.png").string());
     ASSERT_TRUE(start.has_value());
     EXPECT_EQ("", checkLine(*start, L"DEFEND CITIES", centred(24, 13), 0.6f, 24, Ink::Blue));
+
+    const auto menu = readPng((folder / "menu.png").string());
+    ASSERT_TRUE(menu.has_value());
+    EXPECT_EQ("", checkLine(*menu, L"RESUME", centred(16, 6), 0.25f, 16, Ink::White));
+    EXPECT_EQ("", checkLine(*menu, L"QUIT", centred(16, 4), 0.25f + 0.4375f, 16, Ink::Red));
 
     const auto battle = readPng((folder / "battle.png").string());
     ASSERT_TRUE(battle.has_value());
