@@ -244,6 +244,45 @@ TEST(GameFlowReplay, EachAnnouncementBeepsSixTimesAndTheTallyCounts)
     EXPECT_GE(counts, 1);
 }
 
+TEST(GameFlowReplay, EachScreenLeavesTheDrawingSettingsItsWayAndTheTrailBrushBlue)
+{
+    struct Expected {
+        const char* screen;
+        int textRows;
+        std::vector<double> textColour;
+    };
+    const std::vector<double> red{1, 0, 0, 1}, white{1, 1, 1, 1}, blue{0, 0, 1, 1}, black{0, 0, 0, 1};
+    const Expected table[] = {
+        {"TitleScreen", 24, red},      {"HighScoreScreen", 24, white}, {"LevelStartScreen", 24, blue},
+        {"LevelScreen", 24, white},    {"LevelDoneScreen", 24, white}, {"MenuScreen", 16, red},
+        {"GameOverScreen", 4, black},  // the score did not qualify: no entry texts
+    };
+    const auto colour = [](const Value& v) {
+        std::vector<double> c;
+        for (const Value& x : v.items()) c.push_back(x.num());
+        return c;
+    };
+    std::size_t checked = 0;
+    for (const Value& s : fullGame().states) {
+        const Value& renderer = s["renderer"];
+        const std::string at = s["screen"].str() + " at t=" + std::to_string(s["t"].num());
+        EXPECT_EQ(blue, colour(renderer["brushes"][3])) << at;
+        for (const Expected& e : table) {
+            if (s["screen"].str() != e.screen) continue;
+            EXPECT_EQ(e.textRows, renderer["textRows"].integer()) << at;
+            EXPECT_EQ(e.textColour, colour(renderer["textColour"])) << at;
+            ++checked;
+        }
+        if (s["screen"].str() == "MenuScreen") {
+            EXPECT_EQ(white, colour(renderer["emphasisColour"])) << at;
+        }
+        if (s["screen"].str() == "GameOverScreen") {
+            EXPECT_EQ(red, colour(renderer["brushes"][2])) << at;
+        }
+    }
+    EXPECT_GT(checked, 100u);
+}
+
 TEST(GameFlowReplay, SnappedFramesShowEachScreen)
 {
     const fs::path folder = fullGame().folder;
