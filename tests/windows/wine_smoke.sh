@@ -131,13 +131,23 @@ step "playing a few seconds on the keyboard"
 timeout 60 parecord --device=vantorel.monitor --file-format=wav "$work/heard.wav" >"$work/parecord.log" 2>&1 &
 recorder=$!
 pids+=($recorder)
-# Enter starts a game; then the cursor moves and all three bases fire. Escape is left out: on the
-# title it quits.
+# Typed as a player does, into the focused window. Enter starts a game and the level's announcement
+# runs for 1.5 s; then the cursor moves and all three bases fire. Escape is left out: on the title
+# it quits.
 timeout 10 xdotool windowactivate --sync "$xwin" >/dev/null 2>&1 || timeout 10 xdotool windowfocus "$xwin"
-for keys in "Return" "Right Right Right Up Up" "1" "Left Left Left Left Up" "2" "Right Right Right" "3" \
+for _ in $(seq 50); do
+  [ "$(timeout 5 xdotool getwindowfocus 2>/dev/null)" = "$xwin" ] && break
+  sleep 0.1
+done
+[ "$(timeout 5 xdotool getwindowfocus 2>/dev/null)" = "$xwin" ] || fail "the game's window did not get the focus"
+for keys in "Return" "sleep" "Right Right Right Up Up" "1" "Left Left Left Left Up" "2" "Right Right Right" "3" \
   "Down Down 1 2 3" "Up Up Up Left" "1 1 2 2 3 3"; do
+  if [ "$keys" = sleep ]; then
+    sleep 2
+    continue
+  fi
   # shellcheck disable=SC2086 # one key name per word
-  timeout 10 xdotool key --delay 60 --window "$xwin" $keys || fail "xdotool could not type $keys"
+  timeout 10 xdotool key --delay 60 $keys || fail "xdotool could not type $keys"
   sleep 0.4
   [ -f "$work/first.status" ] && fail "the game ended while being played (status $(cat "$work/first.status"))"
 done
@@ -148,7 +158,7 @@ wait "$recorder" 2>/dev/null
 if [ -f "$build/sounds/fire.wav" ]; then
   # The level's warning and the interceptors' launches were heard: sounds load and play.
   peak=$(sox "$work/heard.wav" -n stat 2>&1 | awk '/Maximum amplitude/ { print $3 }')
-  echo "loudest sample heard: ${peak:-none}"
+  echo "loudest sample heard: ${peak:-none} in $(soxi -D "$work/heard.wav" 2>/dev/null) s"
   [ -n "$peak" ] || { cat "$work/parecord.log"; fail "nothing was recorded from the sound server"; }
   awk -v peak="$peak" 'BEGIN { exit !(peak > 0.01) }' || fail "the game was silent while firing"
 fi
