@@ -33,6 +33,7 @@ struct Recorded {
     std::int32_t tallyMissileBonus = -1;
     std::int32_t tallyCityBonus = -1;
     std::uint32_t citiesAtLevel2 = 0;
+    Interceptor flying{};  // the first one in the air, behind the "interceptor" frame
     int trailBrushNotBlue = 0;
     int passesChecked = 0;
     std::uint32_t finalScore = 0;
@@ -101,6 +102,14 @@ const Recorded& recorded()
                    r.battleAtBlast.missiles = game().level.missiles;
                    r.battleAtBlast.citiesAlive = game().level.citiesAlive;
                    r.battleAtBlast.score = game().level.score;
+               });
+        s.when([] {
+            const auto& flying = game().level.interceptors;
+            return game().mode == GameMode::Playing && !flying.empty() && flying.front().y < flying.front().startY - 0.15f;
+        },
+               [&r] {
+                   r.frames["interceptor"] = lastImage();
+                   r.flying = game().level.interceptors.front();
                });
         s.when([] { return game().mode == GameMode::Playing && game().level.ammo[0] == 0 && game().level.running; },
                snap("base_hit"));
@@ -194,7 +203,7 @@ bool has(const char* name) { return recorded().frames.count(name) != 0 && frame(
 TEST(ScreenFrames, GamePlaysThroughAndEndsCleanly)
 {
     EXPECT_EQ(0, recorded().exitCode);
-    for (const char* name : {"title", "scores_early", "scores", "level_start", "battle_ready", "blast", "menu", "base_hit",
+    for (const char* name : {"title", "scores_early", "scores", "level_start", "battle_ready", "blast", "interceptor", "menu", "base_hit",
                              "tally_missiles", "tally_cities", "tally_bonus", "over_disc", "over_entry", "over_confirmed",
                              "scores_after"})
         EXPECT_TRUE(has(name)) << name << " was never shown";
@@ -338,6 +347,25 @@ TEST(ScreenFrames, BlastsTrailsAndTheLowLabel)
         const float my = (longest->startY + longest->y) * 0.5f;
         EXPECT_GT(count(image, Box{mx - 0.004f, my - 0.007f, 0.008f, 0.014f}, Ink::Red), 0);
     }
+}
+
+TEST(ScreenFrames, InterceptorsFlyOnBlueTrailsToGreyAimMarks)
+{
+    ASSERT_TRUE(has("interceptor"));
+    const Image& image = frame("interceptor");
+    const Interceptor& i = recorded().flying;
+    // Half way along the trail from the base to the head: blue.
+    const float mx = (i.startX + i.x) * 0.5f;
+    const float my = (i.startY + i.y) * 0.5f;
+    EXPECT_GT(count(image, Box{mx - 0.004f, my - 0.007f, 0.008f, 0.014f}, Ink::Blue), 0);
+    // The aim mark: a grey cross of diagonals 16 DIPs long over the target.
+    const int tx = static_cast<int>(i.targetX * 1280);
+    const int ty = static_cast<int>(i.targetY * 720);
+    for (int d : {-6, -4, 4, 6}) {
+        EXPECT_TRUE(isInk(image.at(tx + d, ty + d), Ink::Grey)) << d;
+        EXPECT_TRUE(isInk(image.at(tx + d, ty - d), Ink::Grey)) << d;
+    }
+    EXPECT_FALSE(isInk(image.at(tx + 11, ty + 11), Ink::Grey));
 }
 
 TEST(ScreenFrames, HitBaseShowsOutAndNoIcons)
