@@ -38,16 +38,12 @@ public:
 
     bool invisible() const { return alpha_ == 0; }
 
-    // Source-over of the colour at coverage 0..1.
+    // Source-over of the colour at coverage 0..1, without branches: edge pixels come in no order
+    // a branch predictor could learn. Coverage 0 leaves the pixel as it was, 1 gives the colour.
     void blend(std::uint32_t& pixel, float coverage) const
     {
         const auto c = static_cast<std::uint32_t>(coverage * 256.0f + 0.5f);  // 0..256
-        if (c == 0) return;
-        if (c >= 256 && alpha_ == 255) {
-            pixel = solid_;
-            return;
-        }
-        const std::uint32_t source = c >= 256 ? solid_ : scalePixel(solid_, c);
+        const std::uint32_t source = scalePixel(solid_, c);
         pixel = source + scalePixel(pixel, 256 - (source >> 24));
     }
     // A run of fully covered pixels.
@@ -65,26 +61,55 @@ private:
     std::uint32_t solid_;
 };
 
-constexpr int kAhead = 6;  // rows
+constexpr int kAhead = 8;  // rows
 
-inline float clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
+// Asks for the cache lines of columns [first, last] of the row kAhead below `row`: a shape's
+// pixels there are at about the same place, and fetching them early lets the memory work on
+// several rows at once instead of one after the other.
+inline void prefetchBelow(const PixelBuffer& pixels, const std::uint32_t* row, int y, int first, int last)
+{
+    if (y + kAhead >= pixels.height) return;
+    first = std::clamp(first, 0, pixels.width - 1);
+    last = std::clamp(last, first, pixels.width - 1);
+    const std::uint32_t* below = row + static_cast<std::ptrdiff_t>(kAhead) * pixels.stridePixels;
+    for (int x = first; x <= last; x += 16) __builtin_prefetch(below + x, 1);
+    __builtin_prefetch(below + last, 1);
+}
+
+inline float clamp01(float v) { return std::min(std::max(v, 0.0f), 1.0f); }
+
+// Whole-number floor and ceiling of values well inside the int range, without library calls.
+inline int floorInt(double v)
+{
+    const int i = static_cast<int>(v);
+    return i > v ? i - 1 : i;
+}
+inline int ceilInt(double v)
+{
+    const int i = static_cast<int>(v);
+    return i < v ? i + 1 : i;
+}
 
 // The x range [first, last] of pixel columns whose centres satisfy lo < a + b * (x + 0.5) < hi,
-// narrowed into [first, last]; false when it is empty.
-bool narrow(double a, double b, double lo, double hi, int& first, int& last)
+// narrowed into [first, last]; false when it is empty. inverseB is 1 / b, or 0 when b is 0.
+bool narrow(double a, double b, double inverseB, double lo, double hi, int& first, int& last)
 {
-    if (std::fabs(b) < 1e-12) return a > lo && a < hi;
-    double from = (lo - a) / b;
-    double to = (hi - a) / b;
+    if (inverseB == 0) return b == 0 && a > lo && a < hi;
+    double from = (lo - a) * inverseB;
+    double to = (hi - a) * inverseB;
     if (from > to) std::swap(from, to);
-    // Column x has its centre at x + 0.5.
-    const double f = std::floor(from - 0.5);
-    const double t = std::ceil(to - 0.5);
+    // Column x has its centre at x + 0.5; far-off ends are cut to the buffer first.
+    from = std::max(from, first - 1.0);
+    to = std::min(to, last + 2.0);
+    const int f = floorInt(from - 0.5);
+    const int t = ceilInt(to - 0.5);
     if (f > last || t < first) return false;
-    first = std::max(first, static_cast<int>(f));
-    last = std::min(last, static_cast<int>(t));
+    first = std::max(first, f);
+    last = std::min(last, t);
     return first <= last;
 }
+
+inline double inverse(double b) { return std::fabs(b) < 1e-12 ? 0.0 : 1.0 / b; }
 
 void lineRows(const PixelBuffer& pixels, const SolidShape& shape, int fromRow, int toRow)
 {
@@ -99,6 +124,9 @@ void lineRows(const PixelBuffer& pixels, const SolidShape& shape, int fromRow, i
     const double half = width / 2;
     const double reach = half + 0.5;
     const double thin = std::min(1.0, width);  // a line thinner than a pixel never covers one fully
+    const double inverseAcross = inverse(-uy);
+    const double inverseAlong = inverse(ux);
+    const double shiftAhead = std::fabs(uy) > 1e-6 ? kAhead * ux / uy : 0;  // columns the line moves in kAhead rows
 
     for (int y = fromRow; y <= toRow; ++y) {
         const double ry = y + 0.5 - y0;
@@ -106,16 +134,11 @@ void lineRows(const PixelBuffer& pixels, const SolidShape& shape, int fromRow, i
         const double dA = x0 * uy + ry * ux;
         const double tA = -x0 * ux + ry * uy;
         int first = 0, last = pixels.width - 1;
-        if (!narrow(dA, -uy, -reach, reach, first, last)) continue;
-        if (!narrow(tA, ux, -0.5, length + 0.5, first, last)) continue;
+        if (!narrow(dA, -uy, inverseAcross, -reach, reach, first, last)) continue;
+        if (!narrow(tA, ux, inverseAlong, -0.5, length + 0.5, first, last)) continue;
         std::uint32_t* row = pixels.data + static_cast<std::ptrdiff_t>(y) * pixels.stridePixels;
-        // The line's pixels a few rows on are at a known place: ask for them now, so that the
-        // memory works on several rows at once instead of one after the other.
-        if (y + kAhead < pixels.height) {
-            const double shift = std::fabs(uy) > 1e-6 ? kAhead * ux / uy : 0;
-            const int ahead = std::clamp(static_cast<int>(first + shift), 0, pixels.width - 1);
-            __builtin_prefetch(row + static_cast<std::ptrdiff_t>(kAhead) * pixels.stridePixels + ahead, 1);
-        }
+        const int shift = static_cast<int>(std::clamp(shiftAhead, -1e6, 1e6));
+        prefetchBelow(pixels, row, y, first + shift, last + shift);
         // d and t step by -uy and ux from column to column.
         float d = static_cast<float>(dA - (first + 0.5) * uy);
         float t = static_cast<float>(tA + (first + 0.5) * ux);
@@ -144,14 +167,15 @@ void discRows(const PixelBuffer& pixels, const SolidShape& shape, int fromRow, i
         if (std::fabs(ry) >= outer) continue;
         const double spanOuter = std::sqrt(outer * outer - ry * ry);
         int first = 0, last = pixels.width - 1;
-        if (!narrow(-cx, 1, -spanOuter, spanOuter, first, last)) continue;
+        if (!narrow(-cx, 1, 1, -spanOuter, spanOuter, first, last)) continue;
         std::uint32_t* row = pixels.data + static_cast<std::ptrdiff_t>(y) * pixels.stridePixels;
+        prefetchBelow(pixels, row, y, first, last);
         // Columns whose centres lie within radius - 0.5 are fully covered.
         int solidFirst = last + 1, solidLast = last;
         if (inner > 0 && std::fabs(ry) < inner) {
             const double spanInner = std::sqrt(inner * inner - ry * ry);
-            solidFirst = std::max(first, static_cast<int>(std::ceil(cx - spanInner - 0.5)));
-            solidLast = std::min(last, static_cast<int>(std::floor(cx + spanInner - 0.5)));
+            solidFirst = std::max(first, ceilInt(std::max(cx - spanInner - 0.5, -2.0)));
+            solidLast = std::min(last, floorInt(std::min(cx + spanInner - 0.5, pixels.width + 1.0)));
         }
         for (int x = first; x <= last; ++x) {
             if (x == solidFirst && solidFirst <= solidLast) {
@@ -182,7 +206,8 @@ void ringRows(const PixelBuffer& pixels, const SolidShape& shape, int fromRow, i
         std::uint32_t* row = pixels.data + static_cast<std::ptrdiff_t>(y) * pixels.stridePixels;
         const auto ring = [&](double from, double to) {
             int first = 0, last = pixels.width - 1;
-            if (!narrow(-cx, 1, from, to, first, last)) return;
+            if (!narrow(-cx, 1, 1, from, to, first, last)) return;
+            prefetchBelow(pixels, row, y, first - 2, last + 2);
             for (int x = first; x <= last; ++x) {
                 const double rx = x + 0.5 - cx;
                 const double dist = std::sqrt(rx * rx + ry * ry);

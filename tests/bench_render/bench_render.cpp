@@ -3,6 +3,8 @@
 // drawing call's pixels are finished inside it.
 #include <benchmark/benchmark.h>
 
+#include <utility>
+
 #include "platform/cairo/Inspect.h"
 #include "platform/headless/control.h"
 #include "tests/bench_render/BattleFrame.h"
@@ -67,8 +69,12 @@ BENCHMARK(BattleFrame)->Args({1280, 720})->Args({3840, 2160})->Unit(benchmark::k
 // The parts alone, to see where a frame's time goes.
 void BattleFramePart(benchmark::State& state) { drawFrames(state, static_cast<unsigned>(state.range(2))); }
 BENCHMARK(BattleFramePart)
-    ->ArgsProduct({{3840}, {2160}, {benchrender::kClear, benchrender::kGround, benchrender::kCities,
-                                    benchrender::kTrails, benchrender::kBlasts, benchrender::kText}})
+    ->Apply([](benchmark::internal::Benchmark* b) {
+        for (const auto& [w, h] : {std::pair{1280, 720}, std::pair{3840, 2160}})
+            for (const unsigned part : {benchrender::kClear, benchrender::kGround, benchrender::kCities,
+                                        benchrender::kTrails, benchrender::kBlasts, benchrender::kText})
+                b->Args({w, h, part});
+    })
     ->ArgNames({"w", "h", "part"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
