@@ -136,6 +136,8 @@ const Recorded& recorded()
                    // score has passed 10000, so the hold grants a bonus city, and it enters the table.
                    game().level.citiesAtWaveStart = 0x01;
                    game().level.score += 10000;
+                   // And the next level is the last one, worth 50 times the points.
+                   game().level.levelIndex = 98;
                });
         s.when([] { return current<LevelDoneScreen>() != nullptr && current<LevelDoneScreen>()->citiesCounted >= 1; },
                [&r] {
@@ -147,6 +149,8 @@ const Recorded& recorded()
                snap("tally_bonus"));
         s.when([&r] { return r.tallyCityBonus >= 0 && game().mode == GameMode::LevelStart; },
                [&r] { r.citiesAtLevel2 = game().level.citiesAlive; });
+        s.when([] { return game().mode == GameMode::LevelStart && game().level.levelIndex == 99 && elapsedOfCurrent() > 0.3; },
+               snap("level_start_50"));
 
         // Game over: the disc, then the entry; "B A" is entered and stored.
         const auto overFor = [](double seconds) {
@@ -204,7 +208,7 @@ TEST(ScreenFrames, GamePlaysThroughAndEndsCleanly)
 {
     EXPECT_EQ(0, recorded().exitCode);
     for (const char* name : {"title", "scores_early", "scores", "level_start", "battle_ready", "blast", "interceptor", "menu", "base_hit",
-                             "tally_missiles", "tally_cities", "tally_bonus", "over_disc", "over_entry", "over_confirmed",
+                             "tally_missiles", "tally_cities", "tally_bonus", "level_start_50", "over_disc", "over_entry", "over_confirmed",
                              "scores_after"})
         EXPECT_TRUE(has(name)) << name << " was never shown";
 }
@@ -281,6 +285,17 @@ TEST(ScreenFrames, LevelStartAnnouncesOverTheStillBattleWithoutCursor)
     EXPECT_EQ("", checkLine(image, L"      0", 0, 0, 24, Ink::White));
     EXPECT_EQ("", checkLine(image, L"5000", centred(24, 4), 0, 24, Ink::White));
     EXPECT_TRUE(blank(image, Box{0.49f, 0.48f, 0.02f, 0.04f}));
+}
+
+TEST(ScreenFrames, TwoDigitMultiplierIsCentredWithTheWords)
+{
+    ASSERT_TRUE(has("level_start_50"));
+    const Image& image = frame("level_start_50");
+    const float x2 = centred(24, 11);  // "50", a blank cell, "X POINTS"
+    EXPECT_EQ("", checkLine(image, L"50", x2, 0.4f, 24, Ink::Red));
+    EXPECT_TRUE(blank(image, cell(image, x2, 0.4f, 24, 2)));
+    EXPECT_EQ("", checkLine(image, L"X POINTS", x2 + 3 * kCell24, 0.4f, 24, Ink::Blue));
+    EXPECT_TRUE(blank(image, cell(image, x2, 0.4f, 24, -1)));
 }
 
 TEST(ScreenFrames, BattleShowsGroundBasesStacksCitiesScoresAndCursor)
