@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
@@ -244,6 +245,8 @@ TEST(RandomLongRun, PlaysForHoursWithTheModeMachineInShapeAfterEveryPass)
     EXPECT_EQ(0, r.exitCode);
     EXPECT_GE(r.passes, kHours * kPassesPerHour) << "the program ended early after " << r.lastActions;
     EXPECT_EQ(0, r.violations) << r.firstViolation;
+    std::printf("%lld passes, %lld games, %lld tallies, %lld menus\n", static_cast<long long>(r.passes),
+                static_cast<long long>(r.games), static_cast<long long>(r.tallies), static_cast<long long>(r.menus));
     // The random player really played: games, tallies and menus, not just the title.
     EXPECT_GT(r.games, 10);
     EXPECT_GT(r.tallies, 3);
