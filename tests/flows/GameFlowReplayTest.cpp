@@ -59,23 +59,35 @@ std::string scriptWithStates(const fs::path& source, const fs::path& folder)
     return text;
 }
 
+// Runs one script of this folder (with state lines every half second when `withStates`) until `until`.
+Replay runScript(const std::string& name, double until, bool withStates)
+{
+    Replay r;
+    r.folder = fs::temp_directory_path() / ("vantorel_flows_" + std::to_string(::getpid()) + "_" + name);
+    fs::create_directories(r.folder);
+    const fs::path script = r.folder / "script.txt";
+    if (withStates) {
+        std::ofstream(script) << scriptWithStates(fs::path(FLOW_SCRIPTS) / (name + ".txt"), r.folder);
+    } else {
+        std::ifstream in(fs::path(FLOW_SCRIPTS) / (name + ".txt"));
+        std::ofstream outScript(script);
+        for (std::string line; std::getline(in, line);) {
+            for (std::size_t at; (at = line.find("@OUT@")) != std::string::npos;) line.replace(at, 5, r.folder.string());
+            outScript << line << "\n";
+        }
+    }
+    const fs::path out = r.folder / "states.jsonl";
+    const std::string command = std::string("'") + VANTOREL_REPLAY + "' --until " + std::to_string(until) + " '" +
+                                script.string() + "' > '" + out.string() + "' 2> '" + (r.folder / "err.txt").string() + "'";
+    r.status = std::system(command.c_str());
+    std::ifstream in(out);
+    for (std::string line; std::getline(in, line);) r.states.push_back(Value::parse(line));
+    return r;
+}
+
 const Replay& fullGame()
 {
-    static const Replay once = [] {
-        Replay r;
-        r.folder = fs::temp_directory_path() / ("vantorel_flows_" + std::to_string(::getpid()));
-        fs::create_directories(r.folder);
-        const fs::path script = r.folder / "script.txt";
-        std::ofstream(script) << scriptWithStates(fs::path(FLOW_SCRIPTS) / "full_game.txt", r.folder);
-        const fs::path out = r.folder / "states.jsonl";
-        const std::string command = std::string("'") + VANTOREL_REPLAY + "' --until " + std::to_string(kRunSeconds) +
-                                    " '" + script.string() + "' > '" + out.string() + "' 2> '" +
-                                    (r.folder / "err.txt").string() + "'";
-        r.status = std::system(command.c_str());
-        std::ifstream in(out);
-        for (std::string line; std::getline(in, line);) r.states.push_back(Value::parse(line));
-        return r;
-    }();
+    static const Replay once = runScript("full_game", kRunSeconds, true);
     return once;
 }
 
@@ -281,6 +293,27 @@ TEST(GameFlowReplay, EachScreenLeavesTheDrawingSettingsItsWayAndTheTrailBrushBlu
         }
     }
     EXPECT_GT(checked, 100u);
+}
+
+TEST(GameFlowReplay, HalfSizeWindowScalesTheBattleButNotTheCursor)
+{
+    static const Replay small = runScript("small_window", 3.2, false);
+    ASSERT_EQ(0, small.status);
+    const auto image = readPng((small.folder / "small_battle.png").string());
+    ASSERT_TRUE(image.has_value());
+    ASSERT_EQ(640, image->width);
+    ASSERT_EQ(360, image->height);
+    // The ground from 0.9 of the height, the score's digit in cell 6 of 15-pixel cells.
+    EXPECT_GT(count(*image, Box{0, 0.91f, 1, 0.08f}, Ink::Yellow), 10000);
+    EXPECT_EQ(0, count(*image, Box{0, 0.7f, 1, 0.09f}, Ink::Yellow));
+    EXPECT_EQ("", checkLine(*image, L"0", 6 * 0.0234375f, 0, 24, Ink::White));
+    // The cursor is still 16 DIPs across: white 6 pixels from the centre, nothing at 10.
+    for (int d : {-6, 6}) {
+        EXPECT_TRUE(isInk(image->at(320 + d, 180), Ink::White)) << d;
+        EXPECT_TRUE(isInk(image->at(320, 180 + d), Ink::White)) << d;
+    }
+    EXPECT_TRUE(isInk(image->at(320 + 10, 180), Ink::Black));
+    EXPECT_TRUE(isInk(image->at(320, 180 + 10), Ink::Black));
 }
 
 TEST(GameFlowReplay, SnappedFramesShowEachScreen)
