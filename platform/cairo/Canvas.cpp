@@ -113,9 +113,10 @@ bool Canvas::setBrush(ID2D1Brush* brush)
     return true;
 }
 
-bool Canvas::solidShape(ID2D1Brush* brush, SolidColour& colour)
+bool Canvas::solidShape(ID2D1Brush* brush, SolidColour& colour, bool uniformScale)
 {
-    if (device_.xy != 0 || device_.yx != 0 || device_.xx != device_.yy || !(device_.xx > 0)) return false;
+    if (device_.xy != 0 || device_.yx != 0) return false;
+    if (uniformScale && (device_.xx != device_.yy || !(device_.xx > 0))) return false;
     auto* solid = dynamic_cast<SolidColorBrush*>(brush);
     if (solid == nullptr) return false;
     const D2D1_COLOR_F c = solid->GetColor();
@@ -123,34 +124,56 @@ bool Canvas::solidShape(ID2D1Brush* brush, SolidColour& colour)
     return true;
 }
 
+PixelBuffer Canvas::pixels()
+{
+    cairo_surface_flush(surface_);
+    return {reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(surface_)),
+            cairo_image_surface_get_width(surface_), cairo_image_surface_get_height(surface_),
+            cairo_image_surface_get_stride(surface_) / 4};
+}
+
 void Canvas::drawShapes()
 {
     if (shapes_.empty()) return;
-    cairo_surface_flush(surface_);
-    unsigned char* data = cairo_image_surface_get_data(surface_);
-    if (data != nullptr) {
-        shapes_.drawInto({reinterpret_cast<std::uint32_t*>(data), cairo_image_surface_get_width(surface_),
-                          cairo_image_surface_get_height(surface_), cairo_image_surface_get_stride(surface_) / 4});
+    const PixelBuffer target = pixels();
+    if (target.data != nullptr) {
+        shapes_.drawInto(target);
         cairo_surface_mark_dirty(surface_);
     }
+    shapes_.discard();
+}
+
+void Canvas::drawShapesIn(double top, double bottom)
+{
+    if (shapes_.empty()) return;
+    const PixelBuffer target = pixels();
+    if (target.data == nullptr) return;
+    shapes_.drawRows(target, top, bottom);
+    cairo_surface_mark_dirty(surface_);
 }
 
 void Canvas::clear(const D2D1_COLOR_F* color)
 {
     if (!drawing_ || cr_ == nullptr) return;
-    shapes_.discard();  // the clear covers every shape still waiting
+    // The clear waits with the solid shapes, so that each band of rows is cleared right before
+    // the frame's shapes are drawn into it, while it is in the caches.
     const D2D1_COLOR_F c = color != nullptr ? *color : D2D1_COLOR_F{0, 0, 0, 0};
-    cairo_identity_matrix(cr_);
-    cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_rgba(cr_, c.r, c.g, c.b, c.a);
-    cairo_paint(cr_);
-    cairo_set_operator(cr_, CAIRO_OPERATOR_OVER);
-    if (transformUsable_) cairo_set_matrix(cr_, &device_);
+    shapes_.fill({c.r, c.g, c.b, c.a});
 }
 
 void Canvas::fillRectangle(const D2D1_RECT_F& rect, ID2D1Brush* brush)
 {
-    if (!canDraw() || !setBrush(brush)) return;
+    if (!canDraw()) return;
+    SolidColour colour{};
+    if (device_.xy == 0 && device_.yx == 0 && solidShape(brush, colour, false)) {
+        const double x0 = device_.xx * rect.left + device_.x0;
+        const double x1 = device_.xx * rect.right + device_.x0;
+        const double y0 = device_.yy * rect.top + device_.y0;
+        const double y1 = device_.yy * rect.bottom + device_.y0;
+        shapes_.addRect(std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1), colour);
+        return;
+    }
+    if (!setBrush(brush)) return;
     drawShapes();
     cairo_rectangle(cr_, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
     cairo_fill(cr_);
@@ -221,8 +244,16 @@ void Canvas::fillGeometry(ID2D1Geometry* geometry, ID2D1Brush* brush)
 {
     auto* path = dynamic_cast<PathGeometry*>(geometry);
     if (path == nullptr || !path->isClosed() || !canDraw() || !setBrush(brush)) return;
-    drawShapes();
     path->appendTo(cr_);
+    if (device_.xy == 0 && device_.yx == 0) {
+        double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        cairo_path_extents(cr_, &x0, &y0, &x1, &y1);
+        cairo_user_to_device(cr_, &x0, &y0);
+        cairo_user_to_device(cr_, &x1, &y1);
+        drawShapesIn(std::min(y0, y1) - 1, std::max(y0, y1) + 1);  // only the rows the fill touches
+    } else {
+        drawShapes();
+    }
     cairo_set_fill_rule(cr_, path->fillMode() == D2D1_FILL_MODE_WINDING ? CAIRO_FILL_RULE_WINDING
                                                                          : CAIRO_FILL_RULE_EVEN_ODD);
     cairo_fill(cr_);
@@ -272,7 +303,6 @@ void Canvas::drawImage(ID2D1Image* image, const D2D1_POINT_2F* offset, const D2D
 {
     auto* source = dynamic_cast<ImageSource*>(image);
     if (source == nullptr || !canDraw()) return;
-    drawShapes();
     const D2D1_POINT_2F at = offset != nullptr ? *offset : D2D1_POINT_2F{0, 0};
     const cairo_filter_t filter =
         interpolation == D2D1_INTERPOLATION_MODE_NEAREST_NEIGHBOR ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_BILINEAR;
@@ -341,6 +371,7 @@ bool Canvas::drawCached(ImageSource& source, const cairo_matrix_t& toDevice, cai
         cairo_surface_flush(out);
         found = cache_.insert(key, {out, margin});
     }
+    drawShapesIn(cellY - found->margin, cellY - found->margin + cairo_image_surface_get_height(found->surface));
     cairo_identity_matrix(cr_);
     cairo_set_source_surface(cr_, found->surface, cellX - found->margin, cellY - found->margin);
     cairo_paint(cr_);
@@ -351,6 +382,7 @@ bool Canvas::drawCached(ImageSource& source, const cairo_matrix_t& toDevice, cai
 void Canvas::drawDirect(ImageSource& source, const D2D1_POINT_2F& offset, const D2D1_RECT_F* imageRect,
                         cairo_filter_t filter)
 {
+    drawShapes();
     cairo_surface_t* pixels = nullptr;
     cairo_matrix_t toDips;
     if (!source.evaluate(pixels, toDips)) return;

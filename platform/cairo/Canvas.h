@@ -57,10 +57,13 @@ private:
     bool setBrush(ID2D1Brush* brush);
     // Whether a line or circle can wait in `shapes_`: the transform is a uniform scale and
     // translation and the brush a solid colour (given back with its opacity).
-    bool solidShape(ID2D1Brush* brush, SolidColour& colour);
+    bool solidShape(ID2D1Brush* brush, SolidColour& colour, bool uniformScale = true);
     // Draws the waiting shapes; every drawing call through Cairo (and the end of the frame) comes
     // after it, so the order of drawing is kept.
     void drawShapes();
+    // The same for the device rows from top to bottom only, before Cairo draws there.
+    void drawShapesIn(double top, double bottom);
+    PixelBuffer pixels();
     void ellipsePath(const D2D1_ELLIPSE& ellipse);
     bool drawCached(ImageSource& source, const cairo_matrix_t& toDevice, cairo_filter_t filter);
     void drawDirect(ImageSource& source, const D2D1_POINT_2F& offset, const D2D1_RECT_F* imageRect,

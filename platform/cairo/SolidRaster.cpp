@@ -4,6 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace platform::cairo {
 
 namespace {
@@ -37,6 +41,37 @@ public:
     }
 
     bool invisible() const { return alpha_ == 0; }
+    std::uint32_t pixel() const { return solid_; }
+
+#if defined(__SSE2__)
+    // blend() for four pixels side by side, coverages as 0..256 in 32-bit lanes; the same
+    // arithmetic, two pixels per 16-bit register.
+    void blend4(std::uint32_t* pixels, __m128i coverage) const
+    {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i solid = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(solid_)), zero);
+        const __m128i c16 = _mm_packs_epi32(coverage, coverage);  // c0 c1 c2 c3 c0 c1 c2 c3
+        const __m128i pairs = _mm_unpacklo_epi16(c16, c16);      // c0 c0 c1 c1 c2 c2 c3 c3
+        const __m128i cLow = _mm_unpacklo_epi32(pairs, pairs);   // pixels 0 and 1
+        const __m128i cHigh = _mm_unpackhi_epi32(pairs, pairs);  // pixels 2 and 3
+        const __m128i sourceLow = _mm_srli_epi16(_mm_mullo_epi16(solid, cLow), 8);
+        const __m128i sourceHigh = _mm_srli_epi16(_mm_mullo_epi16(solid, cHigh), 8);
+        const __m128i full = _mm_set1_epi16(256);
+        const auto inverseAlpha = [&](__m128i source) {
+            const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(source, _MM_SHUFFLE(3, 3, 3, 3)),
+                                                      _MM_SHUFFLE(3, 3, 3, 3));
+            return _mm_sub_epi16(full, alpha);
+        };
+        const __m128i destination = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels));
+        const __m128i dLow = _mm_unpacklo_epi8(destination, zero);
+        const __m128i dHigh = _mm_unpackhi_epi8(destination, zero);
+        const __m128i outLow =
+            _mm_add_epi16(sourceLow, _mm_srli_epi16(_mm_mullo_epi16(dLow, inverseAlpha(sourceLow)), 8));
+        const __m128i outHigh =
+            _mm_add_epi16(sourceHigh, _mm_srli_epi16(_mm_mullo_epi16(dHigh, inverseAlpha(sourceHigh)), 8));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels), _mm_packus_epi16(outLow, outHigh));
+    }
+#endif
 
     // Source-over of the colour at coverage 0..1, without branches: edge pixels come in no order
     // a branch predictor could learn. Coverage 0 leaves the pixel as it was, 1 gives the colour.
@@ -62,13 +97,14 @@ private:
 };
 
 constexpr int kAhead = 8;  // rows
+constexpr int kPrefetch = 1;
 
 // Asks for the cache lines of columns [first, last] of the row kAhead below `row`: a shape's
 // pixels there are at about the same place, and fetching them early lets the memory work on
 // several rows at once instead of one after the other.
 inline void prefetchBelow(const PixelBuffer& pixels, const std::uint32_t* row, int y, int first, int last)
 {
-    if (y + kAhead >= pixels.height) return;
+    if (kPrefetch == 0 || y + kAhead >= pixels.height) return;
     first = std::clamp(first, 0, pixels.width - 1);
     last = std::clamp(last, first, pixels.width - 1);
     const std::uint32_t* below = row + static_cast<std::ptrdiff_t>(kAhead) * pixels.stridePixels;
@@ -92,7 +128,8 @@ inline int ceilInt(double v)
 
 // The x range [first, last] of pixel columns whose centres satisfy lo < a + b * (x + 0.5) < hi,
 // narrowed into [first, last]; false when it is empty. inverseB is 1 / b, or 0 when b is 0.
-bool narrow(double a, double b, double inverseB, double lo, double hi, int& first, int& last)
+[[gnu::always_inline]] inline bool narrow(double a, double b, double inverseB, double lo, double hi, int& first,
+                                         int& last)
 {
     if (inverseB == 0) return b == 0 && a > lo && a < hi;
     double from = (lo - a) * inverseB;
@@ -147,7 +184,39 @@ void lineRows(const PixelBuffer& pixels, const SolidShape& shape, int fromRow, i
         const auto reachF = static_cast<float>(reach);
         const auto lengthF = static_cast<float>(length);
         const auto thinF = static_cast<float>(thin);
-        for (int x = first; x <= last; ++x, d += stepD, t += stepT) {
+        int x = first;
+#if defined(__SSE2__)
+        // Four columns at a time while they stay inside the row; columns past `last` get their
+        // true coverage too, which is none.
+        {
+            const __m128i steps = _mm_set_epi32(3, 2, 1, 0);
+            const __m128 ramp = _mm_cvtepi32_ps(steps);
+            const __m128 dStep4 = _mm_set1_ps(4 * stepD);
+            const __m128 tStep4 = _mm_set1_ps(4 * stepT);
+            __m128 dv = _mm_add_ps(_mm_set1_ps(d), _mm_mul_ps(ramp, _mm_set1_ps(stepD)));
+            __m128 tv = _mm_add_ps(_mm_set1_ps(t), _mm_mul_ps(ramp, _mm_set1_ps(stepT)));
+            const __m128 zeroF = _mm_setzero_ps();
+            const __m128 oneF = _mm_set1_ps(1.0f);
+            const __m128 halfF = _mm_set1_ps(0.5f);
+            const __m128 signMask = _mm_set1_ps(-0.0f);
+            const __m128 reachV = _mm_set1_ps(reachF);
+            const __m128 thinV = _mm_set1_ps(thinF);
+            const __m128 endV = _mm_set1_ps(lengthF + 0.5f);
+            const __m128 scaleV = _mm_set1_ps(256.0f);
+            const auto clamp4 = [&](__m128 v) { return _mm_min_ps(_mm_max_ps(v, zeroF), oneF); };
+            for (; x <= last && x + 3 < pixels.width; x += 4) {
+                const __m128 across = _mm_min_ps(thinV, clamp4(_mm_sub_ps(reachV, _mm_andnot_ps(signMask, dv))));
+                const __m128 along = _mm_min_ps(clamp4(_mm_add_ps(tv, halfF)), clamp4(_mm_sub_ps(endV, tv)));
+                const __m128 coverage = _mm_add_ps(_mm_mul_ps(_mm_mul_ps(across, along), scaleV), halfF);
+                blender.blend4(row + x, _mm_cvttps_epi32(coverage));
+                dv = _mm_add_ps(dv, dStep4);
+                tv = _mm_add_ps(tv, tStep4);
+            }
+            d += static_cast<float>(x - first) * stepD;
+            t += static_cast<float>(x - first) * stepT;
+        }
+#endif
+        for (; x <= last; ++x, d += stepD, t += stepT) {
             const float across = std::min(thinF, clamp01(reachF - std::fabs(d)));
             const float along = std::min(clamp01(t + 0.5f), clamp01(lengthF - t + 0.5f));
             blender.blend(row[x], across * along);
@@ -224,7 +293,59 @@ void ringRows(const PixelBuffer& pixels, const SolidShape& shape, int fromRow, i
     }
 }
 
+void rectRows(const PixelBuffer& pixels, const SolidShape& shape, int fromRow, int toRow)
+{
+    const Blender blender(shape.colour);
+    const double left = std::max(shape.p[0], -1.0);
+    const double right = std::min(shape.p[2], pixels.width + 1.0);
+    if (!(left < right)) return;
+    const int first = std::max(0, floorInt(left));
+    const int last = std::min(pixels.width - 1, ceilInt(right) - 1);
+    for (int y = fromRow; y <= toRow; ++y) {
+        // Coverage is the part of the pixel's square inside the rectangle.
+        const float down =
+            static_cast<float>(std::min<double>(y + 1, shape.p[3]) - std::max<double>(y, shape.p[1]));
+        if (down <= 0) continue;
+        std::uint32_t* row = pixels.data + static_cast<std::ptrdiff_t>(y) * pixels.stridePixels;
+        for (int x = first; x <= last; ++x) {
+            const auto across = static_cast<float>(std::min<double>(x + 1, right) - std::max<double>(x, left));
+            const float coverage = clamp01(across) * clamp01(down);
+            if (coverage >= 1.0f) {
+                // The run of whole pixels of this row.
+                int end = x;
+                while (end + 1 <= last && end + 2 <= right) ++end;
+                blender.fill(row + x, row + end + 1);
+                x = end;
+                continue;
+            }
+            blender.blend(row[x], coverage);
+        }
+    }
+}
+
+void fillRows(const PixelBuffer& pixels, const SolidShape& shape, int fromRow, int toRow)
+{
+    const std::uint32_t value = Blender(shape.colour).pixel();
+    for (int y = fromRow; y <= toRow; ++y) {
+        std::uint32_t* row = pixels.data + static_cast<std::ptrdiff_t>(y) * pixels.stridePixels;
+        std::fill(row, row + pixels.width, value);
+    }
+}
+
 }  // namespace
+
+void SolidShapes::addRect(double left, double top, double right, double bottom, SolidColour colour)
+{
+    if (!std::isfinite(left + top + right + bottom) || !(left < right) || !(top < bottom)) return;
+    add({SolidShape::Kind::Rect, {left, top, right, bottom, 0}, colour, top - 1, bottom + 1});
+}
+
+void SolidShapes::fill(SolidColour colour)
+{
+    discard();
+    // Even a transparent clear replaces what is there.
+    shapes_.push_back({SolidShape::Kind::Fill, {0, 0, 0, 0, 0}, colour, -1e9, 1e9});
+}
 
 void SolidShapes::addLine(double x0, double y0, double x1, double y1, double width, SolidColour colour)
 {
@@ -252,32 +373,51 @@ void SolidShapes::add(const SolidShape& shape)
     shapes_.push_back(shape);
 }
 
-void SolidShapes::drawInto(const PixelBuffer& pixels)
+void SolidShapes::drawBand(const PixelBuffer& pixels, int band)
 {
-    // Band by band, every shape in the order it was drawn: each pixel still sees the shapes in
-    // order, while a band's rows stay in the caches for all the shapes that cross it.
-    constexpr int kBandRows = 32;
-    for (int bandTop = 0; bandTop < pixels.height && !shapes_.empty(); bandTop += kBandRows) {
-        const int bandBottom = std::min(pixels.height, bandTop + kBandRows) - 1;
-        for (const SolidShape& shape : shapes_) {
-            if (shape.bottom < bandTop || shape.top > bandBottom + 1.0) continue;
-            const int from = std::max(bandTop, static_cast<int>(std::floor(std::max(shape.top, -1.0))));
-            const int to = std::min(bandBottom, static_cast<int>(std::ceil(std::min(shape.bottom, 1e9))));
-            if (from > to) continue;
-            switch (shape.kind) {
-            case SolidShape::Kind::Line:
-                lineRows(pixels, shape, from, to);
-                break;
-            case SolidShape::Kind::Disc:
-                discRows(pixels, shape, from, to);
-                break;
-            case SolidShape::Kind::Ring:
-                ringRows(pixels, shape, from, to);
-                break;
-            }
+    const int bandTop = band * kBandRows;
+    const int bandBottom = std::min(pixels.height, bandTop + kBandRows) - 1;
+    for (std::size_t i = drawn_[static_cast<std::size_t>(band)]; i < shapes_.size(); ++i) {
+        const SolidShape& shape = shapes_[i];
+        if (shape.bottom < bandTop || shape.top > bandBottom + 1.0) continue;
+        const int from = std::max(bandTop, floorInt(std::max(shape.top, -1.0)));
+        const int to = std::min(bandBottom, ceilInt(std::min(shape.bottom, 1e9)));
+        if (from > to) continue;
+        switch (shape.kind) {
+        case SolidShape::Kind::Line:
+            lineRows(pixels, shape, from, to);
+            break;
+        case SolidShape::Kind::Disc:
+            discRows(pixels, shape, from, to);
+            break;
+        case SolidShape::Kind::Ring:
+            ringRows(pixels, shape, from, to);
+            break;
+        case SolidShape::Kind::Rect:
+            rectRows(pixels, shape, from, to);
+            break;
+        case SolidShape::Kind::Fill:
+            fillRows(pixels, shape, from, to);
+            break;
         }
     }
-    shapes_.clear();
+    drawn_[static_cast<std::size_t>(band)] = shapes_.size();
+}
+
+void SolidShapes::drawRows(const PixelBuffer& pixels, double top, double bottom)
+{
+    if (shapes_.empty() || pixels.height <= 0 || !(top <= bottom)) return;
+    const int bands = (pixels.height + kBandRows - 1) / kBandRows;
+    drawn_.resize(static_cast<std::size_t>(bands), 0);
+    const int first = std::max(0, floorInt(std::max(top, -1.0)) / kBandRows);
+    const int last = std::min(bands - 1, ceilInt(std::min(bottom, pixels.height + 1.0)) / kBandRows);
+    for (int band = first; band <= last; ++band) drawBand(pixels, band);
+}
+
+void SolidShapes::drawInto(const PixelBuffer& pixels)
+{
+    drawRows(pixels, 0, pixels.height);
+    discard();
 }
 
 }  // namespace platform::cairo

@@ -21,10 +21,11 @@ struct SolidColour {
     float r, g, b, a;
 };
 
-// One shape in device pixels; p holds a line's x0, y0, x1, y1, width, a disc's cx, cy, radius, or a
-// ring's cx, cy, radius, width. top and bottom bound the rows it can touch.
+// One shape in device pixels; p holds a line's x0, y0, x1, y1, width, a disc's cx, cy, radius, a
+// ring's cx, cy, radius, width, or a rectangle's left, top, right, bottom. A fill replaces every
+// pixel with the colour (a clear). top and bottom bound the rows it can touch.
 struct SolidShape {
-    enum class Kind { Line, Disc, Ring };
+    enum class Kind { Line, Disc, Ring, Rect, Fill };
     Kind kind;
     double p[5];
     SolidColour colour;
@@ -33,7 +34,10 @@ struct SolidShape {
 };
 
 // Shapes waiting to be drawn, in drawing order. Drawing them together, band of rows by band, keeps
-// each band in the caches; one at a time, a long trail touches a new page on every row.
+// each band in the caches; one at a time, a long trail touches a new page on every row. Drawing
+// of another kind brings only the bands it covers up to date first (each band remembers how many
+// shapes it has drawn), so a frame's clear and most of its shapes meet each band once, while the
+// order of drawing is kept for every pixel.
 // Coverage of each pixel is that of its centre's distance to the shape's edge, over one pixel: the
 // same look as area sampling for lines and curves of a pixel's width or more.
 class SolidShapes {
@@ -41,14 +45,27 @@ public:
     void addLine(double x0, double y0, double x1, double y1, double width, SolidColour colour);  // butt ends
     void addDisc(double cx, double cy, double radius, SolidColour colour);
     void addRing(double cx, double cy, double radius, double width, SolidColour colour);
+    void addRect(double left, double top, double right, double bottom, SolidColour colour);
+    // Every pixel becomes the colour; what waited before is dropped.
+    void fill(SolidColour colour);
     bool empty() const { return shapes_.empty(); }
-    void discard() { shapes_.clear(); }
-    // Draws every waiting shape source-over into the pixels, then forgets them.
+    void discard()
+    {
+        shapes_.clear();
+        drawn_.clear();
+    }
+    // Brings the rows from `top` to `bottom` (device pixels, any values) up to date.
+    void drawRows(const PixelBuffer& pixels, double top, double bottom);
+    // Draws every waiting shape into the pixels, then forgets them.
     void drawInto(const PixelBuffer& pixels);
+
+    static constexpr int kBandRows = 32;
 
 private:
     void add(const SolidShape& shape);
+    void drawBand(const PixelBuffer& pixels, int band);
     std::vector<SolidShape> shapes_;
+    std::vector<std::size_t> drawn_;  // per band of rows: how many shapes it has drawn
 };
 
 }  // namespace platform::cairo

@@ -169,3 +169,54 @@ TEST_F(Shapes, DegenerateTransformDrawsNothingAndRecovers)
 
 }  // namespace
 }  // namespace cairotest
+
+namespace cairotest {
+namespace {
+
+// Lines, circles and rectangles wait to be drawn band by band; whatever Cairo draws in between
+// must still land over the earlier ones and under the later ones.
+TEST_F(Shapes, DrawingOrderHoldsAcrossShapeKinds)
+{
+    ID2D1SolidColorBrush* red = brush({1, 0, 0, 1});
+    ID2D1SolidColorBrush* blue = brush({0, 0, 1, 1});
+    const D2D1_RECT_F under{0, 0, 200, 200};
+    target->FillRectangle(&under, red);
+    ID2D1PathGeometry* geometry = star(D2D1_FILL_MODE_WINDING);
+    target->FillGeometry(geometry, white, nullptr);  // through Cairo, over the rectangle
+    target->DrawLine({0, 100}, {200, 100}, blue, 4, nullptr);
+    const D2D1_ELLIPSE dot{{100, 180}, 10, 10};
+    target->FillEllipse(&dot, blue);
+    finish();
+    EXPECT_EQ(0xFF0000FFu, pixel(100, 100)) << "the line is over the star";
+    EXPECT_EQ(0xFFFFFFFFu, pixel(100, 90)) << "the star is over the rectangle";
+    EXPECT_EQ(0xFFFF0000u, pixel(5, 5));
+    EXPECT_EQ(0xFF0000FFu, pixel(100, 180));
+    red->Release();
+    blue->Release();
+    geometry->Release();
+}
+
+TEST_F(Shapes, ClearCoversShapesDrawnBeforeIt)
+{
+    const D2D1_RECT_F rect{0, 0, 200, 200};
+    target->FillRectangle(&rect, white);
+    const D2D1_COLOR_F green{0, 1, 0, 1};
+    target->Clear(&green);
+    finish();
+    EXPECT_EQ(0xFF00FF00u, pixel(100, 100));
+    EXPECT_EQ(0xFF00FF00u, pixel(199, 199));
+}
+
+TEST_F(Shapes, RectangleEdgesAreAntialiased)
+{
+    const D2D1_RECT_F rect{10.5f, 20, 30, 40.25f};
+    target->FillRectangle(&rect, white);
+    finish();
+    EXPECT_EQ(0xFFFFFFFFu, pixel(20, 30));
+    EXPECT_NEAR(128, alpha(pixel(10, 30)), 1) << "half the pixel";
+    EXPECT_NEAR(64, alpha(pixel(20, 40)), 1) << "a quarter of the pixel";
+    EXPECT_EQ(0u, pixel(30, 30));
+}
+
+}  // namespace
+}  // namespace cairotest
