@@ -165,11 +165,58 @@ void lineRows(const PixelBuffer& pixels, const SolidShape& shape, int fromRow, i
     const double inverseAlong = inverse(ux);
     const double shiftAhead = std::fabs(uy) > 1e-6 ? kAhead * ux / uy : 0;  // columns the line moves in kAhead rows
 
+    // Rows of a steep line away from its ends: the span is the line's x on the row's centre line
+    // plus or minus reach / |uy|, and no column there is near an end, so only the distance across
+    // the line decides the coverage.
+    const bool steep = std::fabs(uy) >= 0.5;
+    const double slope = steep ? ux / uy : 0;
+    const double halfSpan = steep ? reach / std::fabs(uy) : 0;
+    const double alongSlack = (halfSpan + 1) * std::fabs(ux) + 1;
+    const auto stepAcross = static_cast<float>(-uy);
+    const auto reachAcross = static_cast<float>(reach);
+    const auto thinAcross = static_cast<float>(thin);
+    const auto acrossOnly = [&](std::uint32_t* row, int x, int last, float d) {
+#if defined(__SSE2__)
+        const __m128 ramp = _mm_set_ps(3, 2, 1, 0);
+        __m128 dv = _mm_add_ps(_mm_set1_ps(d), _mm_mul_ps(ramp, _mm_set1_ps(stepAcross)));
+        const __m128 step4 = _mm_set1_ps(4 * stepAcross);
+        const __m128 signMask = _mm_set1_ps(-0.0f);
+        const __m128 reachV = _mm_set1_ps(reachAcross);
+        const __m128 thinV = _mm_set1_ps(thinAcross);
+        const __m128 zeroF = _mm_setzero_ps();
+        const __m128 scaleV = _mm_set1_ps(256.0f);
+        const __m128 halfF = _mm_set1_ps(0.5f);
+        const int first = x;
+        for (; x <= last && x + 3 < pixels.width; x += 4, dv = _mm_add_ps(dv, step4)) {
+            const __m128 across =
+                _mm_min_ps(thinV, _mm_max_ps(_mm_sub_ps(reachV, _mm_andnot_ps(signMask, dv)), zeroF));
+            blender.blend4(row + x, _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(across, scaleV), halfF)));
+        }
+        d += static_cast<float>(x - first) * stepAcross;
+#endif
+        for (; x <= last; ++x, d += stepAcross)
+            blender.blend(row[x], std::min(thinAcross, clamp01(reachAcross - std::fabs(d))));
+    };
+
     for (int y = fromRow; y <= toRow; ++y) {
         const double ry = y + 0.5 - y0;
         // Across: d = -(x - x0) uy + ry ux; along: t = (x - x0) ux + ry uy, both linear in x.
         const double dA = x0 * uy + ry * ux;
         const double tA = -x0 * ux + ry * uy;
+        if (steep) {
+            const double middle = ry / uy;  // how far along the line this row's centre line meets it
+            if (middle - alongSlack > 0.5 && middle + alongSlack < length - 0.5) {
+                const double centre = x0 + ry * slope;
+                const int first = std::max(0, floorInt(std::max(centre - halfSpan, -2.0) - 0.5));
+                const int last = std::min(pixels.width - 1, ceilInt(std::min(centre + halfSpan, pixels.width + 2.0) - 0.5));
+                if (first > last) continue;
+                std::uint32_t* row = pixels.data + static_cast<std::ptrdiff_t>(y) * pixels.stridePixels;
+                const int shift = static_cast<int>(std::clamp(shiftAhead, -1e6, 1e6));
+                prefetchBelow(pixels, row, y, first + shift, last + shift);
+                acrossOnly(row, first, last, static_cast<float>(dA - (first + 0.5) * uy));
+                continue;
+            }
+        }
         int first = 0, last = pixels.width - 1;
         if (!narrow(dA, -uy, inverseAcross, -reach, reach, first, last)) continue;
         if (!narrow(tA, ux, inverseAlong, -0.5, length + 0.5, first, last)) continue;

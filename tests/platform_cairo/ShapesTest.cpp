@@ -220,3 +220,25 @@ TEST_F(Shapes, RectangleEdgesAreAntialiased)
 
 }  // namespace
 }  // namespace cairotest
+
+namespace cairotest {
+namespace {
+
+// A long steep line: solid along its middle, nothing a few pixels to the side, and its ends
+// where they belong.
+TEST_F(Shapes, SteepLineIsSolidAlongItsMiddle)
+{
+    target->DrawLine({50, 10}, {90, 190}, white, 3, nullptr);
+    finish();
+    for (const int y : {40, 100, 160}) {
+        const double x = 50 + (y + 0.5 - 10) * 40.0 / 180.0;  // the line's middle on that row
+        EXPECT_EQ(0xFFFFFFFFu, pixel(static_cast<int>(x), y)) << y;
+        EXPECT_EQ(0u, pixel(static_cast<int>(x) + 4, y)) << y;
+        EXPECT_EQ(0u, pixel(static_cast<int>(x) - 4, y)) << y;
+    }
+    EXPECT_EQ(0u, pixel(50, 7)) << "butt end";
+    EXPECT_EQ(0u, pixel(90, 193)) << "butt end";
+}
+
+}  // namespace
+}  // namespace cairotest
