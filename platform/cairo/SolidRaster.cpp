@@ -271,6 +271,41 @@ void lineRows(const PixelBuffer& pixels, const SolidShape& shape, int fromRow, i
     }
 }
 
+// Blends columns [first, last] of a row at the coverage of a ring between radii inner and outer
+// (each already widened by half a pixel) about (cx, the row's centre + ry): each column's centre
+// distance d gives min(cap, clamp(min(d - inner, outer - d))). A disc has no inner radius.
+void radialRun(const Blender& blender, const PixelBuffer& pixels, std::uint32_t* row, int first, int last,
+               double cx, double ry, float inner, float outer, float cap)
+{
+    int x = first;
+    auto rx = static_cast<float>(first + 0.5 - cx);
+    const auto ry2 = static_cast<float>(ry * ry);
+#if defined(__SSE2__)
+    {
+        __m128 rxv = _mm_add_ps(_mm_set1_ps(rx), _mm_set_ps(3, 2, 1, 0));
+        const __m128 four = _mm_set1_ps(4);
+        const __m128 ry2v = _mm_set1_ps(ry2);
+        const __m128 innerV = _mm_set1_ps(inner);
+        const __m128 outerV = _mm_set1_ps(outer);
+        const __m128 capV = _mm_set1_ps(cap);
+        const __m128 zeroF = _mm_setzero_ps();
+        const __m128 scaleV = _mm_set1_ps(256.0f);
+        const __m128 halfF = _mm_set1_ps(0.5f);
+        for (; x <= last && x + 3 < pixels.width; x += 4, rxv = _mm_add_ps(rxv, four)) {
+            const __m128 dist = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(rxv, rxv), ry2v));
+            const __m128 edge = _mm_min_ps(_mm_sub_ps(dist, innerV), _mm_sub_ps(outerV, dist));
+            const __m128 coverage = _mm_min_ps(capV, _mm_max_ps(edge, zeroF));
+            blender.blend4(row + x, _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(coverage, scaleV), halfF)));
+        }
+        rx += static_cast<float>(x - first);
+    }
+#endif
+    for (; x <= last; ++x, rx += 1) {
+        const float dist = std::sqrt(rx * rx + ry2);
+        blender.blend(row[x], std::min(cap, clamp01(std::min(dist - inner, outer - dist))));
+    }
+}
+
 void discRows(const PixelBuffer& pixels, const SolidShape& shape, int fromRow, int toRow)
 {
     const double cx = shape.p[0], cy = shape.p[1], radius = shape.p[2];
@@ -293,14 +328,14 @@ void discRows(const PixelBuffer& pixels, const SolidShape& shape, int fromRow, i
             solidFirst = std::max(first, ceilInt(std::max(cx - spanInner - 0.5, -2.0)));
             solidLast = std::min(last, floorInt(std::min(cx + spanInner - 0.5, pixels.width + 1.0)));
         }
-        for (int x = first; x <= last; ++x) {
-            if (x == solidFirst && solidFirst <= solidLast) {
-                blender.fill(row + solidFirst, row + solidLast + 1);
-                x = solidLast;
-                continue;
-            }
-            const double rx = x + 0.5 - cx;
-            blender.blend(row[x], clamp01(static_cast<float>(outer - std::sqrt(rx * rx + ry * ry))));
+        constexpr float kNoInner = -1e30f;
+        const auto outerF = static_cast<float>(outer);
+        if (solidFirst <= solidLast) {
+            radialRun(blender, pixels, row, first, solidFirst - 1, cx, ry, kNoInner, outerF, 1.0f);
+            blender.fill(row + solidFirst, row + solidLast + 1);
+            radialRun(blender, pixels, row, solidLast + 1, last, cx, ry, kNoInner, outerF, 1.0f);
+        } else {
+            radialRun(blender, pixels, row, first, last, cx, ry, kNoInner, outerF, 1.0f);
         }
     }
 }
@@ -324,12 +359,8 @@ void ringRows(const PixelBuffer& pixels, const SolidShape& shape, int fromRow, i
             int first = 0, last = pixels.width - 1;
             if (!narrow(-cx, 1, 1, from, to, first, last)) return;
             prefetchBelow(pixels, row, y, first - 2, last + 2);
-            for (int x = first; x <= last; ++x) {
-                const double rx = x + 0.5 - cx;
-                const double dist = std::sqrt(rx * rx + ry * ry);
-                blender.blend(row[x], std::min(static_cast<float>(thin),
-                                               clamp01(static_cast<float>(std::min(dist - inner, outer - dist)))));
-            }
+            radialRun(blender, pixels, row, first, last, cx, ry, static_cast<float>(inner), static_cast<float>(outer),
+                      static_cast<float>(thin));
         };
         if (spanInner < 0) {
             ring(-spanOuter, spanOuter);
