@@ -165,10 +165,10 @@ void lineRows(const PixelBuffer& pixels, const SolidShape& shape, int fromRow, i
     const double inverseAlong = inverse(ux);
     const double shiftAhead = std::fabs(uy) > 1e-6 ? kAhead * ux / uy : 0;  // columns the line moves in kAhead rows
 
-    // Rows of a steep line away from its ends: the span is the line's x on the row's centre line
+    // Rows of a line that is not nearly level, away from its ends: the span is the line's x on the row's centre line
     // plus or minus reach / |uy|, and no column there is near an end, so only the distance across
     // the line decides the coverage.
-    const bool steep = std::fabs(uy) >= 0.5;
+    const bool steep = std::fabs(uy) >= 0.05;  // flatter lines have spans too long to be worth it
     const double slope = steep ? ux / uy : 0;
     const double halfSpan = steep ? reach / std::fabs(uy) : 0;
     const double alongSlack = (halfSpan + 1) * std::fabs(ux) + 1;
@@ -390,8 +390,7 @@ void rectRows(const PixelBuffer& pixels, const SolidShape& shape, int fromRow, i
             const float coverage = clamp01(across) * clamp01(down);
             if (coverage >= 1.0f) {
                 // The run of whole pixels of this row.
-                int end = x;
-                while (end + 1 <= last && end + 2 <= right) ++end;
+                const int end = std::max(x, std::min(last, floorInt(right) - 1));
                 blender.fill(row + x, row + end + 1);
                 x = end;
                 continue;
