@@ -175,17 +175,19 @@ void lineRows(const PixelBuffer& pixels, const SolidShape& shape, int fromRow, i
     const auto stepAcross = static_cast<float>(-uy);
     const auto reachAcross = static_cast<float>(reach);
     const auto thinAcross = static_cast<float>(thin);
+#if defined(__SSE2__)
+    const __m128 rampAcross = _mm_mul_ps(_mm_set_ps(3, 2, 1, 0), _mm_set1_ps(stepAcross));
+    const __m128 step4 = _mm_set1_ps(4 * stepAcross);
+    const __m128 signMask = _mm_set1_ps(-0.0f);
+    const __m128 reachV = _mm_set1_ps(reachAcross);
+    const __m128 thinV = _mm_set1_ps(thinAcross);
+    const __m128 zeroF = _mm_setzero_ps();
+    const __m128 scaleV = _mm_set1_ps(256.0f);
+    const __m128 halfF = _mm_set1_ps(0.5f);
+#endif
     const auto acrossOnly = [&](std::uint32_t* row, int x, int last, float d) {
 #if defined(__SSE2__)
-        const __m128 ramp = _mm_set_ps(3, 2, 1, 0);
-        __m128 dv = _mm_add_ps(_mm_set1_ps(d), _mm_mul_ps(ramp, _mm_set1_ps(stepAcross)));
-        const __m128 step4 = _mm_set1_ps(4 * stepAcross);
-        const __m128 signMask = _mm_set1_ps(-0.0f);
-        const __m128 reachV = _mm_set1_ps(reachAcross);
-        const __m128 thinV = _mm_set1_ps(thinAcross);
-        const __m128 zeroF = _mm_setzero_ps();
-        const __m128 scaleV = _mm_set1_ps(256.0f);
-        const __m128 halfF = _mm_set1_ps(0.5f);
+        __m128 dv = _mm_add_ps(_mm_set1_ps(d), rampAcross);
         const int first = x;
         for (; x <= last && x + 3 < pixels.width; x += 4, dv = _mm_add_ps(dv, step4)) {
             const __m128 across =
