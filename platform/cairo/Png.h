@@ -1,4 +1,4 @@
-// Writing a presented frame to a PNG file, for the headless backend and the tools.
+// Writing a presented frame to a PNG file, for the headless backend and the replay program.
 #pragma once
 
 #include "platform/core/WindowSystem.h"

@@ -1,5 +1,5 @@
 // Shared set-up for the graphics layer's tests: a factory, a window target of a chosen size and
-// DPI, and small pixel helpers.
+// DPI, and small pixel readers.
 #pragma once
 
 #include <gtest/gtest.h>

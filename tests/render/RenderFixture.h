@@ -1,4 +1,4 @@
-// A Renderer on a window target of its own (headless), with helpers that look at cells of a frame.
+// A Renderer on a window target of its own (headless), and ways to look at cells of a frame.
 #pragma once
 
 #include <gtest/gtest.h>
