@@ -9,6 +9,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/core/RefCounted.h"
 #include "platform/faudio/format_rules.h"
 #include "platform/faudio/mix_probe.h"
 #include "platform/xaudio2.h"
@@ -97,7 +98,7 @@ struct MixRequest {
     bool done = false;
 };
 
-class FAudioEngine final : public IXAudio2 {
+class FAudioEngine final : public platform::RefCounted<FAudioEngine, IXAudio2> {
 public:
     explicit FAudioEngine(FAudio* audio) : audio(audio), master(*this)
     {
@@ -116,25 +117,6 @@ public:
 
     FAudioEngine(const FAudioEngine&) = delete;
     FAudioEngine& operator=(const FAudioEngine&) = delete;
-
-    HRESULT QueryInterface(REFIID riid, void** object) override
-    {
-        if (!object) return E_POINTER;
-        *object = nullptr;
-        if (!(riid == IID_IUnknown)) return E_NOINTERFACE;
-        AddRef();
-        *object = static_cast<IUnknown*>(this);
-        return S_OK;
-    }
-
-    ULONG AddRef() override { return ++references; }
-
-    ULONG Release() override
-    {
-        const ULONG left = --references;
-        if (left == 0) delete this;
-        return left;
-    }
 
     HRESULT CreateSourceVoice(IXAudio2SourceVoice** sourceVoice, const WAVEFORMATEX* sourceFormat, UINT32 flags,
                               float maxFrequencyRatio, IXAudio2VoiceCallback* callback,
@@ -243,7 +225,6 @@ private:
     }
 
     FAudio* audio;
-    ULONG references = 1;
     FAudioMasteringVoice* masterVoice = nullptr;
     FAudioMaster master;
     std::vector<std::unique_ptr<FAudioSource>> sources;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/RefCounted.h"
 #include "platform/faudio/format_rules.h"
 #include "platform/headless/audio_control.h"
 #include "platform/xaudio2.h"
@@ -142,7 +143,7 @@ private:
     HeadlessEngine& engine;
 };
 
-class HeadlessEngine final : public IXAudio2 {
+class HeadlessEngine final : public platform::RefCounted<HeadlessEngine, IXAudio2> {
 public:
     HeadlessEngine() : master(*this), clockConsumed(clockFrames()) { world().engines.push_back(this); }
 
@@ -155,25 +156,6 @@ public:
 
     HeadlessEngine(const HeadlessEngine&) = delete;
     HeadlessEngine& operator=(const HeadlessEngine&) = delete;
-
-    HRESULT QueryInterface(REFIID riid, void** object) override
-    {
-        if (!object) return E_POINTER;
-        *object = nullptr;
-        if (!(riid == IID_IUnknown)) return E_NOINTERFACE;
-        AddRef();
-        *object = static_cast<IUnknown*>(this);
-        return S_OK;
-    }
-
-    ULONG AddRef() override { return ++references; }
-
-    ULONG Release() override
-    {
-        const ULONG left = --references;
-        if (left == 0) delete this;
-        return left;
-    }
 
     HRESULT CreateSourceVoice(IXAudio2SourceVoice** sourceVoice, const WAVEFORMATEX* sourceFormat, UINT32,
                               float maxFrequencyRatio, IXAudio2VoiceCallback* callback,
@@ -238,7 +220,6 @@ public:
     }
 
 private:
-    ULONG references = 1;
     HeadlessMasteringVoice master;
     bool hasMaster = false;
     std::vector<std::unique_ptr<HeadlessSourceVoice>> voices;  // in the order they were created
