@@ -84,21 +84,30 @@ WindowFacts Runner::windowFacts()
     return facts;
 }
 
+// The backend's list of started voices is emptied every pass, so that it stays short however long
+// the replay runs without a state line; the clips are kept here until the next line names them.
+void Runner::collectStartedSounds()
+{
+    const SoundPlayer& sound = GameState::instance().sound;
+    for (const BYTE* data : hl::takeStartedSounds()) {
+        for (std::int32_t id = SoundBonus; id <= SoundCount; ++id) {
+            if (sound.clips[id].loaded && sound.clips[id].buffer.pAudioData == data) {
+                soundsSinceLine_.push_back(id);
+                break;
+            }
+        }
+    }
+}
+
 void Runner::writeState(std::int64_t pass)
 {
     PassFacts facts;
     facts.pass = pass;
     facts.clockNs = hl::tickNanoseconds(pass);
     facts.window = windowFacts();
-    const SoundPlayer& sound = GameState::instance().sound;
-    for (const BYTE* data : hl::takeStartedSounds()) {
-        for (std::int32_t id = SoundBonus; id <= SoundCount; ++id) {
-            if (sound.clips[id].loaded && sound.clips[id].buffer.pAudioData == data) {
-                facts.sounds.emplace_back(soundName(id));
-                break;
-            }
-        }
-    }
+    collectStartedSounds();
+    for (const std::int32_t id : soundsSinceLine_) facts.sounds.emplace_back(soundName(id));
+    soundsSinceLine_.clear();
     const std::string line = stateLine(facts);
     std::fputs(line.c_str(), out_);
     std::fputc('\n', out_);
@@ -122,6 +131,7 @@ void Runner::endOfPass(std::int64_t pass)
 
 void Runner::onPassBoundary(std::int64_t pass)
 {
+    collectStartedSounds();
     if (pass > 0) {
         const std::int64_t ended = pass - 1;
         endOfPass(ended);

@@ -34,6 +34,7 @@ private:
     void onPassBoundary(std::int64_t startingPass);
     void endOfPass(std::int64_t pass);
     void apply(const Event& event, std::int64_t pass);
+    void collectStartedSounds();
     void writeState(std::int64_t pass);
     WindowFacts windowFacts();
 
@@ -45,6 +46,7 @@ private:
     std::vector<Deferred> deferred_;  // key releases of tap and hold, in the order scheduled
     int stateRequests_ = 0;           // state lines wanted after the pass now running
     std::vector<std::string> snaps_;  // snapshots wanted of the pass now running
+    std::vector<std::int32_t> soundsSinceLine_;  // clips whose voice started since the last state line
     std::optional<std::int64_t> stoppedAfter_;  // the last pass, when the time ran out
     WindowFacts lastWindow_;          // kept for the last line, when the window may be gone
     bool gameRunning_ = false;        // inside WinMain, where the GameApp exists
