@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <new>
+#include <string>
 #include <vector>
 
 #include "app/WinMain.h"
@@ -50,9 +51,18 @@ HWND gameWindow() { return FindWindowA(kClassName, kWindowTitle); }
 
 int runWinMain() { return WinMain(nullptr, nullptr, nullptr, 0); }
 
-TEST(WinMain, ClientAreaIs1280By720At96Dpi)
+// The starting client area: 1280 by 720 device-independent pixels at the desktop's DPI.
+struct StartingSize {
+    float dpi;
+    LONG width, height;  // physical pixels
+};
+
+class WinMainStartingSize : public ::testing::TestWithParam<StartingSize> {};
+
+TEST_P(WinMainStartingSize, ClientAreaAndFrameAreTheScaledSize)
 {
-    freshProcess(96.0f);
+    const StartingSize expected = GetParam();
+    freshProcess(expected.dpi);
     RECT client{};
     headless::setPassHook([&](std::int64_t pass) {
         if (pass == 1) {
@@ -61,27 +71,16 @@ TEST(WinMain, ClientAreaIs1280By720At96Dpi)
         }
     });
     EXPECT_EQ(runWinMain(), 0);
-    EXPECT_EQ(client.right - client.left, 1280);
-    EXPECT_EQ(client.bottom - client.top, 720);
+    EXPECT_EQ(client.right - client.left, expected.width);
+    EXPECT_EQ(client.bottom - client.top, expected.height);
     ASSERT_TRUE(headless::lastFrame().has_value());
-    EXPECT_EQ(headless::lastFrame()->width, 1280);
-    EXPECT_EQ(headless::lastFrame()->height, 720);
+    EXPECT_EQ(headless::lastFrame()->width, expected.width);
+    EXPECT_EQ(headless::lastFrame()->height, expected.height);
 }
 
-TEST(WinMain, ClientAreaIs1600By900At120Dpi)
-{
-    freshProcess(120.0f);
-    RECT client{};
-    headless::setPassHook([&](std::int64_t pass) {
-        if (pass == 1) {
-            client = clientOf(gameWindow());
-            headless::postClose();
-        }
-    });
-    EXPECT_EQ(runWinMain(), 0);
-    EXPECT_EQ(client.right - client.left, 1600);
-    EXPECT_EQ(client.bottom - client.top, 900);
-}
+INSTANTIATE_TEST_SUITE_P(WinMain, WinMainStartingSize,
+                         ::testing::Values(StartingSize{96.0f, 1280, 720}, StartingSize{120.0f, 1600, 900}),
+                         [](const auto& info) { return "At" + std::to_string(static_cast<int>(info.param.dpi)) + "Dpi"; });
 
 TEST(WinMain, TheFirstPaintDrawsTheTitleBeforeTheLoop)
 {
