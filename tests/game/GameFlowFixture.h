@@ -1,12 +1,22 @@
 // Brings the one GameState to a known place before a test: set up once, then back on the title.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 
 #include "game/GameState.h"
 #include "platform/win32.h"
 
 namespace gameflow {
+
+constexpr std::int64_t kSecond = 1000000000;  // the game's clock counts nanoseconds
+
+// The clock at `seconds` of the screen's own time.
+inline std::int64_t at(const ScreenBase& screen, double seconds)
+{
+    return screen.lastTickNs - static_cast<std::int64_t>(screen.elapsedSeconds * kSecond) +
+           static_cast<std::int64_t>(seconds * kSecond);
+}
 
 // The code of a quit request waiting in the queue, if any; empties the queue.
 inline std::optional<int> takeQuitCode()

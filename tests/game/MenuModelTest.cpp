@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr std::int64_t kSecond = 1000000000;
+using gameflow::kSecond;
 
 // A three-item menu whose actions record which of them ran.
 struct RecordingMenu {

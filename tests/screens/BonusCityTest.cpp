@@ -9,15 +9,6 @@ namespace {
 
 using namespace gameflow;
 
-constexpr std::int64_t kSecond = 1000000000;
-
-// The clock at `seconds` of the screen's own time.
-std::int64_t at(const ScreenBase& screen, double seconds)
-{
-    return screen.lastTickNs - static_cast<std::int64_t>(screen.elapsedSeconds * kSecond) +
-           static_cast<std::int64_t>(seconds * kSecond);
-}
-
 // The wave of the current level ends with these cities standing and no interceptor left.
 LevelDoneScreen* endWave(GameState& game, std::uint32_t cities, std::uint32_t score)
 {

@@ -11,14 +11,6 @@ namespace {
 
 using namespace gameflow;
 
-constexpr std::int64_t kSecond = 1000000000;
-
-std::int64_t at(const ScreenBase& screen, double seconds)
-{
-    return screen.lastTickNs - static_cast<std::int64_t>(screen.elapsedSeconds * kSecond) +
-           static_cast<std::int64_t>(seconds * kSecond);
-}
-
 // A new game, on its announcement.
 GameState& announcing()
 {

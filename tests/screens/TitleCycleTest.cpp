@@ -10,8 +10,6 @@ namespace {
 
 using namespace gameflow;
 
-constexpr std::int64_t kSecond = 1000000000;
-
 TEST(TitleScreen, TableComesOnlyAfterMoreThanFiveSeconds)
 {
     GameState& game = freshTitle();
