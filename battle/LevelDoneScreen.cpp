@@ -69,10 +69,7 @@ void LevelDoneScreen::render()
 {
     GameState& game = GameState::instance();
     // The paused battle beneath draws first; it clears the target.
-    if (auto beneath = game.takeTopScreen()) {
-        beneath->render();
-        game.pushScreen(std::move(beneath));
-    }
+    game.renderScreenBeneath();
     if (!active) return;  // the pause menu covers the tally
 
     Renderer& renderer = game.renderer;

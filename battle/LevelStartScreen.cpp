@@ -30,10 +30,7 @@ void LevelStartScreen::render()
 {
     GameState& game = GameState::instance();
     // The paused battle beneath draws first; it clears the target.
-    if (auto beneath = game.takeTopScreen()) {
-        beneath->render();
-        game.pushScreen(std::move(beneath));
-    }
+    game.renderScreenBeneath();
     if (!active) return;  // the pause menu covers the announcement
 
     Renderer& renderer = game.renderer;

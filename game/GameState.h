@@ -35,6 +35,9 @@ public:
     void clearStacks();
     std::unique_ptr<ScreenBase> takeTopScreen();
     void pushScreen(std::unique_ptr<ScreenBase> screen);
+    // Draws the screen the current one covers (the top of the stack) as its background; the stack
+    // is the same afterwards.
+    void renderScreenBeneath();
 
     // The menu's actions.
     void resumeGame();

@@ -188,3 +188,11 @@ void GameState::pushScreen(std::unique_ptr<ScreenBase> screen)
 {
     screens.push_back(std::move(screen));
 }
+
+void GameState::renderScreenBeneath()
+{
+    if (auto beneath = takeTopScreen()) {
+        beneath->render();
+        pushScreen(std::move(beneath));
+    }
+}

@@ -15,11 +15,8 @@ constexpr std::int32_t kMenuRows = 16;
 void MenuScreen::render()
 {
     GameState& game = GameState::instance();
-    // The covered screen draws first, as the background; the stack is the same afterwards.
-    if (auto beneath = game.takeTopScreen()) {
-        beneath->render();
-        game.pushScreen(std::move(beneath));
-    }
+    // The covered screen draws first, as the background.
+    game.renderScreenBeneath();
 
     Renderer& renderer = game.renderer;
     renderer.textColour = kRed;
