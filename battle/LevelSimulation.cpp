@@ -58,6 +58,21 @@ float overshootShare(float s, float dist)
     return s > 0.0f ? (s - dist) / s : 1.0f;
 }
 
+// Moves an interceptor or missile `s` along the line from its start to its target and gives the
+// line's length; false when `s` reaches the target, and the shot is then left where it was.
+template <typename Shot>
+bool flyAlongLine(Shot& shot, float s, float& dist)
+{
+    const float dx = shot.targetX - shot.startX;
+    const float dy = shot.targetY - shot.startY;
+    dist = std::sqrt(dy * dy + dx * dx);
+    if (!(dist > s))
+        return false;
+    shot.x = s / dist * dx + shot.startX;
+    shot.y = s / dist * dy + shot.startY;
+    return true;
+}
+
 // Half-axis b of a blast's hit ellipse for its phase.
 float hitRadius(const Blast& blast, float maxRadius)
 {
@@ -138,13 +153,9 @@ void LevelState::update(double now)
             interceptors.erase(interceptors.begin() + static_cast<std::ptrdiff_t>(i));
             continue;
         }
-        const float dx = shot.targetX - shot.startX;
-        const float dy = shot.targetY - shot.startY;
-        const float dist = std::sqrt(dy * dy + dx * dx);
         const float s = travelled(interceptorSpeed, d);
-        if (dist > s) {
-            shot.x = s / dist * dx + shot.startX;
-            shot.y = s / dist * dy + shot.startY;
+        float dist = 0.0f;
+        if (flyAlongLine(shot, s, dist)) {
             ++i;
             continue;
         }
@@ -207,14 +218,9 @@ bool LevelState::moveMissiles(std::size_t& first)
             continue;
         }
         missile.launched = true;
-        const float dx = missile.targetX - missile.startX;
-        const float dy = missile.targetY - missile.startY;
-        const float dist = std::sqrt(dy * dy + dx * dx);
         const float s = travelled(missileSpeed, d);
-
-        if (dist > s) {
-            missile.x = s / dist * dx + missile.startX;
-            missile.y = s / dist * dy + missile.startY;
+        float dist = 0.0f;
+        if (flyAlongLine(missile, s, dist)) {
             bool destroyed = false;
             for (const Blast& blast : blasts) {
                 if (hits(blast, blastMaxRadius, missile.x, missile.y)) {
