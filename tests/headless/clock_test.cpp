@@ -24,6 +24,16 @@ protected:
         MSG msg{};
         PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE);
     }
+    // A plain 100 by 100 window of a class of its own.
+    static HWND plainWindow(const char* className)
+    {
+        WNDCLASSEXA wc{};
+        wc.cbSize = sizeof wc;
+        wc.lpfnWndProc = DefWindowProcA;
+        wc.lpszClassName = className;
+        RegisterClassExA(&wc);
+        return CreateWindowExA(0, className, "", 0, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+    }
 };
 
 TEST_F(Clock, FrequencyIsOneGigahertz)
@@ -70,12 +80,7 @@ TEST_F(Clock, FirstPassReadsTickZeroAndEachLaterPassOneMore)
 
 TEST_F(Clock, PaintingInsideAPassDoesNotMoveIt)
 {
-    WNDCLASSEXA wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.lpszClassName = "ClockTest";
-    RegisterClassExA(&wc);
-    const HWND hwnd = CreateWindowExA(0, "ClockTest", "", 0, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+    const HWND hwnd = plainWindow("ClockTest");
     ShowWindow(hwnd, SW_SHOW);
     peek();
     peek();
@@ -88,12 +93,7 @@ TEST_F(Clock, PaintingInsideAPassDoesNotMoveIt)
 
 TEST_F(Clock, TheHookSeesEveryPassBoundaryAndItsMessagesAreTakenThatPass)
 {
-    WNDCLASSEXA wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.lpszClassName = "HookTest";
-    RegisterClassExA(&wc);
-    CreateWindowExA(0, "HookTest", "", 0, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+    plainWindow("HookTest");
     std::vector<std::int64_t> seen;
     hl::setPassHook([&](std::int64_t pass) {
         seen.push_back(pass);
