@@ -27,6 +27,23 @@ inline std::uint32_t scalePixel(std::uint32_t p, std::uint32_t f)
     return rb | ag;
 }
 
+// Sets every pixel of [from, to) to value. Written out because the compiler keeps std::fill on
+// 32-bit pixels a store per pixel here, and the frame's clear is the largest run of all.
+inline void fillPixels(std::uint32_t* from, std::uint32_t* to, std::uint32_t value)
+{
+#if defined(__SSE2__)
+    const __m128i four = _mm_set1_epi32(static_cast<int>(value));
+    for (; from + 16 <= to; from += 16) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(from), four);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(from + 4), four);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(from + 8), four);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(from + 12), four);
+    }
+    for (; from + 4 <= to; from += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(from), four);
+#endif
+    for (; from < to; ++from) *from = value;
+}
+
 // One colour ready to blend: its premultiplied pixel.
 class Blender {
 public:
@@ -85,7 +102,7 @@ public:
     void fill(std::uint32_t* from, std::uint32_t* to) const
     {
         if (alpha_ == 255) {
-            std::fill(from, to, solid_);
+            fillPixels(from, to, solid_);
         } else {
             for (std::uint32_t* p = from; p < to; ++p) blend(*p, 1.0f);
         }
@@ -165,9 +182,6 @@ void lineRows(const PixelBuffer& pixels, const SolidShape& shape, int fromRow, i
     const double inverseAlong = inverse(ux);
     const double shiftAhead = std::fabs(uy) > 1e-6 ? kAhead * ux / uy : 0;  // columns the line moves in kAhead rows
 
-    // Rows of a line that is not nearly level, away from its ends: the span is the line's x on the row's centre line
-    // plus or minus reach / |uy|, and no column there is near an end, so only the distance across
-    // the line decides the coverage.
     const bool steep = std::fabs(uy) >= 0.05;  // flatter lines have spans too long to be worth it
     const double slope = steep ? ux / uy : 0;
     const double halfSpan = steep ? reach / std::fabs(uy) : 0;
@@ -185,11 +199,12 @@ void lineRows(const PixelBuffer& pixels, const SolidShape& shape, int fromRow, i
     const __m128 scaleV = _mm_set1_ps(256.0f);
     const __m128 halfF = _mm_set1_ps(0.5f);
 #endif
+    const int lastGroup = pixels.width - 4;  // the last column a group of four may start at
     const auto acrossOnly = [&](std::uint32_t* row, int x, int last, float d) {
 #if defined(__SSE2__)
         __m128 dv = _mm_add_ps(_mm_set1_ps(d), rampAcross);
         const int first = x;
-        for (; x <= last && x + 3 < pixels.width; x += 4, dv = _mm_add_ps(dv, step4)) {
+        for (const int groupsEnd = std::min(last, lastGroup); x <= groupsEnd; x += 4, dv = _mm_add_ps(dv, step4)) {
             const __m128 across =
                 _mm_min_ps(thinV, _mm_max_ps(_mm_sub_ps(reachV, _mm_andnot_ps(signMask, dv)), zeroF));
             blender.blend4(row + x, _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(across, scaleV), halfF)));
@@ -199,31 +214,18 @@ void lineRows(const PixelBuffer& pixels, const SolidShape& shape, int fromRow, i
         for (; x <= last; ++x, d += stepAcross)
             blender.blend(row[x], std::min(thinAcross, clamp01(reachAcross - std::fabs(d))));
     };
+    const int shift = static_cast<int>(std::clamp(shiftAhead, -1e6, 1e6));
 
-    for (int y = fromRow; y <= toRow; ++y) {
+    // Any row: the columns near the line, with the distances across and along it.
+    const auto generalRow = [&](int y) {
         const double ry = y + 0.5 - y0;
         // Across: d = -(x - x0) uy + ry ux; along: t = (x - x0) ux + ry uy, both linear in x.
         const double dA = x0 * uy + ry * ux;
         const double tA = -x0 * ux + ry * uy;
-        if (steep) {
-            const double middle = ry / uy;  // how far along the line this row's centre line meets it
-            if (middle - alongSlack > 0.5 && middle + alongSlack < length - 0.5) {
-                const double centre = x0 + ry * slope;
-                const int first = std::max(0, floorInt(std::max(centre - halfSpan, -2.0) - 0.5));
-                const int last = std::min(pixels.width - 1, ceilInt(std::min(centre + halfSpan, pixels.width + 2.0) - 0.5));
-                if (first > last) continue;
-                std::uint32_t* row = pixels.data + static_cast<std::ptrdiff_t>(y) * pixels.stridePixels;
-                const int shift = static_cast<int>(std::clamp(shiftAhead, -1e6, 1e6));
-                prefetchBelow(pixels, row, y, first + shift, last + shift);
-                acrossOnly(row, first, last, static_cast<float>(dA - (first + 0.5) * uy));
-                continue;
-            }
-        }
         int first = 0, last = pixels.width - 1;
-        if (!narrow(dA, -uy, inverseAcross, -reach, reach, first, last)) continue;
-        if (!narrow(tA, ux, inverseAlong, -0.5, length + 0.5, first, last)) continue;
+        if (!narrow(dA, -uy, inverseAcross, -reach, reach, first, last)) return;
+        if (!narrow(tA, ux, inverseAlong, -0.5, length + 0.5, first, last)) return;
         std::uint32_t* row = pixels.data + static_cast<std::ptrdiff_t>(y) * pixels.stridePixels;
-        const int shift = static_cast<int>(std::clamp(shiftAhead, -1e6, 1e6));
         prefetchBelow(pixels, row, y, first + shift, last + shift);
         // d and t step by -uy and ux from column to column.
         float d = static_cast<float>(dA - (first + 0.5) * uy);
@@ -270,7 +272,45 @@ void lineRows(const PixelBuffer& pixels, const SolidShape& shape, int fromRow, i
             const float along = std::min(clamp01(t + 0.5f), clamp01(lengthF - t + 0.5f));
             blender.blend(row[x], across * along);
         }
+    };
+
+    // The rows whose centre lines meet the line more than alongSlack + 0.5 from both ends, worked
+    // out once instead of a division per row; a row is left out on each side against rounding.
+    int innerFrom = toRow + 1, innerTo = toRow;
+    if (steep) {
+        const double a = (0.5 + alongSlack) * uy + y0 - 0.5;
+        const double b = (length - 0.5 - alongSlack) * uy + y0 - 0.5;
+        const double low = std::max(std::min(a, b), fromRow - 2.0);
+        const double high = std::min(std::max(a, b), toRow + 2.0);
+        if (std::min(a, b) < std::max(a, b) - 2) {
+            innerFrom = std::max(fromRow, floorInt(low) + 2);
+            innerTo = std::min(toRow, ceilInt(high) - 2);
+        }
+        if (innerFrom > innerTo) {
+            innerFrom = toRow + 1;
+            innerTo = toRow;
+        }
     }
+    int y = fromRow;
+    for (; y < innerFrom && y <= toRow; ++y) generalRow(y);
+    // Rows of a line that is not nearly level, away from its ends: the span is the line's x on the
+    // row's centre line plus or minus reach / |uy|, and no column there is near an end, so only the
+    // distance across the line decides the coverage.
+    for (; y <= innerTo; ++y) {
+        std::uint32_t* row = pixels.data + static_cast<std::ptrdiff_t>(y) * pixels.stridePixels;
+        const double ry = y + 0.5 - y0;
+        const double centre = x0 + ry * slope;
+        const int first = std::max(0, floorInt(std::max(centre - halfSpan, -2.0) - 0.5));
+        const int last = std::min(pixels.width - 1, ceilInt(std::min(centre + halfSpan, pixels.width + 2.0) - 0.5));
+        if (first > last) continue;
+        if (kPrefetch != 0 && y + kAhead <= toRow) {
+            const std::uint32_t* below = row + static_cast<std::ptrdiff_t>(kAhead) * pixels.stridePixels;
+            __builtin_prefetch(below + std::clamp(first + shift, 0, pixels.width - 1), 1);
+            __builtin_prefetch(below + std::clamp(last + shift, 0, pixels.width - 1), 1);
+        }
+        acrossOnly(row, first, last, static_cast<float>(x0 * uy + ry * ux - (first + 0.5) * uy));
+    }
+    for (; y <= toRow; ++y) generalRow(y);
 }
 
 // Blends columns [first, last] of a row at the coverage of a ring between radii inner and outer
@@ -405,10 +445,13 @@ void rectRows(const PixelBuffer& pixels, const SolidShape& shape, int fromRow, i
 void fillRows(const PixelBuffer& pixels, const SolidShape& shape, int fromRow, int toRow)
 {
     const std::uint32_t value = Blender(shape.colour).pixel();
-    for (int y = fromRow; y <= toRow; ++y) {
-        std::uint32_t* row = pixels.data + static_cast<std::ptrdiff_t>(y) * pixels.stridePixels;
-        std::fill(row, row + pixels.width, value);
+    std::uint32_t* top = pixels.data + static_cast<std::ptrdiff_t>(fromRow) * pixels.stridePixels;
+    // Rows without padding between them are one run.
+    if (pixels.stridePixels == pixels.width) {
+        fillPixels(top, top + static_cast<std::ptrdiff_t>(toRow - fromRow + 1) * pixels.width, value);
+        return;
     }
+    for (int y = fromRow; y <= toRow; ++y, top += pixels.stridePixels) fillPixels(top, top + pixels.width, value);
 }
 
 }  // namespace

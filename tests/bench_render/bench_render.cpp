@@ -65,6 +65,15 @@ void drawFrames(benchmark::State& state, unsigned parts)
 
 void BattleFrame(benchmark::State& state) { drawFrames(state, benchrender::kAllParts); }
 BENCHMARK(BattleFrame)->Args({1280, 720})->Args({3840, 2160})->Unit(benchmark::kMillisecond)->UseRealTime();
+// A fixed number of frames, for repeatable instruction counts under callgrind
+// (--benchmark_filter=BattleFrameFixed); the first frame fills the caches.
+BENCHMARK(BattleFrame)
+    ->Name("BattleFrameFixed")
+    ->Args({1280, 720})
+    ->Args({3840, 2160})
+    ->Iterations(21)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The parts alone, to see where a frame's time goes.
 void BattleFramePart(benchmark::State& state) { drawFrames(state, static_cast<unsigned>(state.range(2))); }
