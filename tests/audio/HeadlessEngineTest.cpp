@@ -5,31 +5,13 @@
 
 #include "platform/headless/audio_control.h"
 #include "platform/xaudio2.h"
+#include "tests/audio/TestEngine.h"
 
 namespace headless = platform::headless;
 
 namespace {
 
-struct Engine {
-    Engine() { XAudio2Create(&engine, 0, 1); }
-    ~Engine() { engine->Release(); }
-    Engine(const Engine&) = delete;
-    Engine& operator=(const Engine&) = delete;
-    HRESULT master()
-    {
-        IXAudio2MasteringVoice* voice = nullptr;
-        const HRESULT hr = engine->CreateMasteringVoice(&voice, 0, 0, 0, nullptr, nullptr, AudioCategory_GameEffects);
-        if (SUCCEEDED(hr)) mastering = voice;
-        return hr;
-    }
-    IXAudio2SourceVoice* voice(const WAVEFORMATEX& format)
-    {
-        IXAudio2SourceVoice* v = nullptr;
-        return SUCCEEDED(engine->CreateSourceVoice(&v, &format, 0, 2.0f, nullptr, nullptr, nullptr)) ? v : nullptr;
-    }
-    IXAudio2* engine = nullptr;
-    IXAudio2MasteringVoice* mastering = nullptr;
-};
+using Engine = audiotest::TestEngine;
 
 struct Played {
     UINT32 queued;

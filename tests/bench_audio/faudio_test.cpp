@@ -9,6 +9,7 @@
 #include "audio/SoundPlayer.h"
 #include "platform/core/WindowSystem.h"
 #include "platform/xaudio2.h"
+#include "tests/audio/TestEngine.h"
 
 // The file calls link the core's kernel, which asks a backend for its clock; nothing here reads it.
 platform::WindowSystem& platform::windowSystem() { std::abort(); }
@@ -17,31 +18,14 @@ namespace {
 
 void useAudioDriver(const char* name) { setenv("SDL_AUDIODRIVER", name, 1); }
 
+// The SDL driver is chosen before the engine is made.
+struct DriverChoice {
+    explicit DriverChoice(const char* name) { useAudioDriver(name); }
+};
+
 // Engine and mastering voice on the named SDL driver; released at the end.
-struct Engine {
-    explicit Engine(const char* driver)
-    {
-        useAudioDriver(driver);
-        created = XAudio2Create(&engine, 0, 1);
-    }
-    ~Engine()
-    {
-        if (engine) engine->Release();
-    }
-    Engine(const Engine&) = delete;
-    Engine& operator=(const Engine&) = delete;
-
-    HRESULT master()
-    {
-        IXAudio2MasteringVoice* voice = nullptr;
-        const HRESULT hr = engine->CreateMasteringVoice(&voice, 0, 0, 0, nullptr, nullptr, AudioCategory_GameEffects);
-        if (SUCCEEDED(hr)) mastering = voice;
-        return hr;
-    }
-
-    HRESULT created;
-    IXAudio2* engine = nullptr;
-    IXAudio2MasteringVoice* mastering = nullptr;
+struct Engine : DriverChoice, audiotest::TestEngine {
+    explicit Engine(const char* driver) : DriverChoice(driver) {}
 };
 
 const WAVEFORMATEX kMono16 = {WAVE_FORMAT_PCM, 1, 48000, 96000, 2, 16, 0};
