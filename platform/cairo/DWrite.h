@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/cairo/ComObject.h"
+#include "platform/core/Utf8.h"
 
 namespace platform::cairo {
 
@@ -34,8 +35,5 @@ private:
 
 // The family name fontconfig picked for a text format's family, weight and style (for tests).
 std::string resolvedFamily(IDWriteTextFormat* format);
-
-// UTF-8 of a wide string (UTF-32 here), for Cairo and fontconfig.
-std::string toUtf8(const WCHAR* text, std::size_t length);
 
 }  // namespace platform::cairo
