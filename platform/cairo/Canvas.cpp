@@ -21,6 +21,23 @@ std::uint64_t packPair(double a, double b)
 // of placement error, which no one can see, for an image that is then only blended.
 constexpr int kPhaseSteps = 8;
 
+// The pixel a device coordinate falls in and its sub-pixel phase (0..kPhaseSteps - 1); false for
+// positions too far off to be worth keeping a result for.
+bool snapToPhase(double device, double& cell, int& phase)
+{
+    cell = std::floor(device);
+    phase = static_cast<int>(std::lround((device - cell) * kPhaseSteps));
+    if (phase == kPhaseSteps) {
+        phase = 0;
+        cell += 1;
+    }
+    return std::fabs(cell) <= 1e6;
+}
+
+// The largest side, in pixels, of a path fill worth keeping rasterised; bigger ones are drawn
+// directly each time.
+constexpr double kMaxCachedShapeSide = 1024;
+
 }  // namespace
 
 Canvas::Canvas(ID2D1Factory* factory, cairo_surface_t* surface, float dpiX, float dpiY, D2D1_SIZE_F sizeDips)
@@ -244,6 +261,7 @@ void Canvas::fillGeometry(ID2D1Geometry* geometry, ID2D1Brush* brush)
 {
     auto* path = dynamic_cast<PathGeometry*>(geometry);
     if (path == nullptr || !path->isClosed() || !canDraw() || !setBrush(brush)) return;
+    if (shapeCaching_ && fillCached(*path)) return;
     path->appendTo(cr_);
     if (device_.xy == 0 && device_.yx == 0) {
         double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -258,6 +276,63 @@ void Canvas::fillGeometry(ID2D1Geometry* geometry, ID2D1Brush* brush)
                                                                          : CAIRO_FILL_RULE_EVEN_ODD);
     cairo_fill(cr_);
     cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);
+}
+
+// Rasterises a path's coverage once per geometry, scale and sub-pixel phase, as Direct2D keeps a
+// geometry's realization, then only blends it in the brush's colour (already the source): the
+// mounds, cities and ammunition icons are the same few shapes every frame.
+bool Canvas::fillCached(const PathGeometry& path)
+{
+    if (device_.xy != 0 || device_.yx != 0 || !(device_.xx > 0) || !(device_.yy > 0)) return false;
+    double cellX = 0, cellY = 0;
+    int phaseX = 0, phaseY = 0;
+    if (!snapToPhase(device_.x0, cellX, phaseX) || !snapToPhase(device_.y0, cellY, phaseY)) return false;
+    const bool winding = path.fillMode() == D2D1_FILL_MODE_WINDING;
+    ImageKey key;
+    key.words[key.count++] = path.serial();
+    key.words[key.count++] = packPair(device_.xx, device_.yy);
+    key.words[key.count++] = static_cast<std::uint64_t>(phaseX) | (static_cast<std::uint64_t>(phaseY) << 8) |
+                             (static_cast<std::uint64_t>(winding) << 16);
+
+    const CachedImage* found = shapeCache_.find(key);
+    if (found == nullptr) {
+        D2D1_RECT_F box{};
+        if (!path.bounds(box)) return true;  // no filled figure: nothing to draw
+        const double offsetX = static_cast<double>(phaseX) / kPhaseSteps;
+        const double offsetY = static_cast<double>(phaseY) / kPhaseSteps;
+        // A pixel of room on each side for the antialiased edges.
+        const double left = std::floor(box.left * device_.xx + offsetX) - 1;
+        const double top = std::floor(box.top * device_.yy + offsetY) - 1;
+        const double width = std::ceil(box.right * device_.xx + offsetX) + 1 - left;
+        const double height = std::ceil(box.bottom * device_.yy + offsetY) + 1 - top;
+        if (!(width <= kMaxCachedShapeSide && height <= kMaxCachedShapeSide && std::fabs(left) < 1e6 &&
+              std::fabs(top) < 1e6))
+            return false;
+        cairo_surface_t* out =
+            cairo_image_surface_create(CAIRO_FORMAT_A8, static_cast<int>(width), static_cast<int>(height));
+        cairo_t* painter = cairo_create(out);
+        cairo_set_antialias(painter, CAIRO_ANTIALIAS_GRAY);
+        cairo_translate(painter, offsetX - left, offsetY - top);
+        cairo_scale(painter, device_.xx, device_.yy);
+        path.appendTo(painter);
+        cairo_set_fill_rule(painter, winding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
+        cairo_fill(painter);
+        const bool ok = cairo_status(painter) == CAIRO_STATUS_SUCCESS;
+        cairo_destroy(painter);
+        if (!ok) {
+            cairo_surface_destroy(out);
+            return false;
+        }
+        cairo_surface_flush(out);
+        found = shapeCache_.insert(key, {out, 0, static_cast<int>(left), static_cast<int>(top)});
+    }
+    const double x = cellX + found->left;
+    const double y = cellY + found->top;
+    drawShapesIn(y - 1, y + cairo_image_surface_get_height(found->surface) + 1);
+    cairo_identity_matrix(cr_);
+    cairo_mask_surface(cr_, found->surface, x, y);
+    cairo_set_matrix(cr_, &device_);
+    return true;
 }
 
 void Canvas::drawText(const WCHAR* text, UINT32 length, IDWriteTextFormat* format, const D2D1_RECT_F& layout,
@@ -324,19 +399,9 @@ bool Canvas::drawCached(ImageSource& source, const cairo_matrix_t& toDevice, cai
 {
     ImageKey key;
     if (!source.describe(key.words.data(), key.count, ImageKey::kRoom - 2)) return false;
-    double cellX = std::floor(toDevice.x0);
-    double cellY = std::floor(toDevice.y0);
-    auto phaseX = static_cast<int>(std::lround((toDevice.x0 - cellX) * kPhaseSteps));
-    auto phaseY = static_cast<int>(std::lround((toDevice.y0 - cellY) * kPhaseSteps));
-    if (phaseX == kPhaseSteps) {
-        phaseX = 0;
-        cellX += 1;
-    }
-    if (phaseY == kPhaseSteps) {
-        phaseY = 0;
-        cellY += 1;
-    }
-    if (std::fabs(cellX) > 1e6 || std::fabs(cellY) > 1e6) return false;
+    double cellX = 0, cellY = 0;
+    int phaseX = 0, phaseY = 0;
+    if (!snapToPhase(toDevice.x0, cellX, phaseX) || !snapToPhase(toDevice.y0, cellY, phaseY)) return false;
     key.words[key.count++] = packPair(toDevice.xx, toDevice.yy);
     key.words[key.count++] = static_cast<std::uint64_t>(phaseX) | (static_cast<std::uint64_t>(phaseY) << 8) |
                              (static_cast<std::uint64_t>(filter) << 16);

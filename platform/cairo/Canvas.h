@@ -47,6 +47,10 @@ public:
                    D2D1_INTERPOLATION_MODE interpolation);
 
     const ImageCache& cache() const { return cache_; }
+    // Rasterised path fills kept for reuse; turning the reuse off draws every fill through Cairo
+    // (tests compare the two).
+    const ImageCache& shapeCache() const { return shapeCache_; }
+    void setShapeCaching(bool on) { shapeCaching_ = on; }
     // Draws whatever still waits (the solid shapes) into the pixels.
     void finishPending() { drawShapes(); }
 
@@ -65,6 +69,7 @@ private:
     void drawShapesIn(double top, double bottom);
     PixelBuffer pixels();
     void ellipsePath(const D2D1_ELLIPSE& ellipse);
+    bool fillCached(const PathGeometry& path);
     bool drawCached(ImageSource& source, const cairo_matrix_t& toDevice, cairo_filter_t filter);
     void drawDirect(ImageSource& source, const D2D1_POINT_2F& offset, const D2D1_RECT_F* imageRect,
                     cairo_filter_t filter);
@@ -81,6 +86,8 @@ private:
     bool drawing_ = false;
     HRESULT error_ = S_OK;
     ImageCache cache_;
+    ImageCache shapeCache_;
+    bool shapeCaching_ = true;
     SolidShapes shapes_;
 };
 

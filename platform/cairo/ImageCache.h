@@ -39,9 +39,13 @@ struct ImageKeyHash {
 };
 
 // A resampled result in device pixels; its pixel (margin, margin) lies on the image's origin.
+// A rasterised shape's coverage (A8) lies with its pixel (0, 0) at (left, top) from the pixel
+// its geometry's origin falls in.
 struct CachedImage {
     cairo_surface_t* surface = nullptr;
     int margin = 0;
+    int left = 0;
+    int top = 0;
 };
 
 class ImageCache {

@@ -49,4 +49,15 @@ std::size_t cachedImageCount(ID2D1RenderTarget* target)
     return canvas != nullptr ? canvas->cache().size() : 0;
 }
 
+std::size_t cachedShapeCount(ID2D1RenderTarget* target)
+{
+    Canvas* canvas = canvasOf(target);
+    return canvas != nullptr ? canvas->shapeCache().size() : 0;
+}
+
+void setShapeCaching(ID2D1RenderTarget* target, bool on)
+{
+    if (Canvas* canvas = canvasOf(target)) canvas->setShapeCaching(on);
+}
+
 }  // namespace platform::cairo

@@ -20,6 +20,10 @@ long liveObjectCount();
 // How many resampled effect results a target keeps.
 std::size_t cachedImageCount(ID2D1RenderTarget* target);
 
+// How many rasterised path fills a target keeps, and whether it reuses them (on by default).
+std::size_t cachedShapeCount(ID2D1RenderTarget* target);
+void setShapeCaching(ID2D1RenderTarget* target, bool on);
+
 // Finishes every drawing call made so far into the target's pixels, as EndDraw does before it
 // hands the frame on (lets a benchmark time the drawing without the hand-over).
 void finishPendingDrawing(ID2D1RenderTarget* target);

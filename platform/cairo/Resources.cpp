@@ -1,6 +1,7 @@
 // Bitmaps, solid brushes and path geometries (with their sinks) on Cairo.
 #include "platform/cairo/Resources.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -131,7 +132,15 @@ private:
 
 }  // namespace
 
-PathGeometry::PathGeometry(ID2D1Factory* factory) : factory_(addRefd(factory)) {}
+namespace {
+std::uint64_t nextGeometrySerial()
+{
+    static std::uint64_t counter = 0;
+    return ++counter;
+}
+}  // namespace
+
+PathGeometry::PathGeometry(ID2D1Factory* factory) : factory_(addRefd(factory)), serial_(nextGeometrySerial()) {}
 
 PathGeometry::~PathGeometry() { releaseAndNull(factory_); }
 
@@ -147,6 +156,20 @@ HRESULT PathGeometry::Open(ID2D1GeometrySink** sink)
     state_ = State::Open;
     *sink = made;
     return S_OK;
+}
+
+bool PathGeometry::bounds(D2D1_RECT_F& box) const
+{
+    bool any = false;
+    for (const Figure& figure : figures_) {
+        if (!figure.filled) continue;
+        for (const D2D1_POINT_2F& p : figure.points) {
+            if (!any) box = {p.x, p.y, p.x, p.y};
+            box = {std::min(box.left, p.x), std::min(box.top, p.y), std::max(box.right, p.x), std::max(box.bottom, p.y)};
+            any = true;
+        }
+    }
+    return any;
 }
 
 void PathGeometry::appendTo(cairo_t* cr) const

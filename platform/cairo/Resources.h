@@ -89,6 +89,11 @@ public:
     void appendTo(cairo_t* cr) const;
     D2D1_FILL_MODE fillMode() const { return fillMode_; }
     bool isClosed() const { return state_ == State::Closed; }
+    // Names this geometry among all made, never reused: a closed geometry cannot change, so
+    // rasterised results of it can be kept under this name.
+    std::uint64_t serial() const { return serial_; }
+    // The box around the filled figures' points; false when there is none.
+    bool bounds(D2D1_RECT_F& box) const;
 
     // What the sink does to the geometry it was opened on.
     enum class State { Empty, Open, Closed };
@@ -98,6 +103,7 @@ public:
 
 private:
     ID2D1Factory* factory_;
+    std::uint64_t serial_;
 };
 
 }  // namespace platform::cairo
