@@ -55,6 +55,9 @@ public:
         };
         alpha_ = static_cast<std::uint32_t>(a * 255.0f + 0.5f);
         solid_ = (alpha_ << 24) | (channel(c.r) << 16) | (channel(c.g) << 8) | channel(c.b);
+#if defined(__SSE2__)
+        solidWide_ = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(solid_)), _mm_setzero_si128());
+#endif
     }
 
     bool invisible() const { return alpha_ == 0; }
@@ -66,7 +69,7 @@ public:
     void blend4(std::uint32_t* pixels, __m128i coverage) const
     {
         const __m128i zero = _mm_setzero_si128();
-        const __m128i solid = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(solid_)), zero);
+        const __m128i solid = solidWide_;
         const __m128i c16 = _mm_packs_epi32(coverage, coverage);  // c0 c1 c2 c3 c0 c1 c2 c3
         const __m128i pairs = _mm_unpacklo_epi16(c16, c16);      // c0 c0 c1 c1 c2 c2 c3 c3
         const __m128i cLow = _mm_unpacklo_epi32(pairs, pairs);   // pixels 0 and 1
@@ -111,6 +114,9 @@ public:
 private:
     std::uint32_t alpha_;
     std::uint32_t solid_;
+#if defined(__SSE2__)
+    __m128i solidWide_;  // the pixel's channels as 16-bit lanes, twice: made once, not per four pixels
+#endif
 };
 
 constexpr int kAhead = 8;  // rows
@@ -209,6 +215,7 @@ void lineRows(const PixelBuffer& pixels, const SolidShape& shape, int fromRow, i
                 _mm_min_ps(thinV, _mm_max_ps(_mm_sub_ps(reachV, _mm_andnot_ps(signMask, dv)), zeroF));
             blender.blend4(row + x, _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(across, scaleV), halfF)));
         }
+        if (x > last) return;  // the usual case: the groups reached past the span
         d += static_cast<float>(x - first) * stepAcross;
 #endif
         for (; x <= last; ++x, d += stepAcross)
