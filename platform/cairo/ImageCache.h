@@ -1,5 +1,6 @@
 // Finished effect-graph results kept per render target, keyed by what produced them, as Direct2D
-// keeps effect output between frames: a glyph tinted and scaled once is then only blended.
+// keeps effect output between frames: a glyph tinted and scaled once is then only blended. Path
+// fills' coverage is kept the same way, in a cache of its own.
 #pragma once
 
 #include <cairo.h>
