@@ -21,13 +21,17 @@ std::uint64_t packPair(double a, double b)
 // of placement error, which no one can see, for an image that is then only blended.
 constexpr int kPhaseSteps = 8;
 
-// The pixel a device coordinate falls in and its sub-pixel phase (0..kPhaseSteps - 1); false for
+// Path fills are kept per 1/256 of a pixel, the grid Cairo places path points on anyway: a kept
+// fill is the one Cairo would draw there. The game's shapes stand still, so this costs no reuse.
+constexpr int kShapePhaseSteps = 256;
+
+// The pixel a device coordinate falls in and its sub-pixel phase (0..steps - 1); false for
 // positions too far off to be worth keeping a result for.
-bool snapToPhase(double device, double& cell, int& phase)
+bool snapToPhase(double device, double& cell, int& phase, int steps = kPhaseSteps)
 {
     cell = std::floor(device);
-    phase = static_cast<int>(std::lround((device - cell) * kPhaseSteps));
-    if (phase == kPhaseSteps) {
+    phase = static_cast<int>(std::lround((device - cell) * steps));
+    if (phase == steps) {
         phase = 0;
         cell += 1;
     }
@@ -278,7 +282,7 @@ void Canvas::fillGeometry(ID2D1Geometry* geometry, ID2D1Brush* brush)
     cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);
 }
 
-// Rasterises a path's coverage once per geometry, scale and sub-pixel phase, as Direct2D keeps a
+// Rasterises a path's coverage once per geometry, scale and sub-pixel position, as Direct2D keeps a
 // geometry's realization, then only blends it in the brush's colour (already the source): the
 // mounds, cities and ammunition icons are the same few shapes every frame.
 bool Canvas::fillCached(const PathGeometry& path)
@@ -286,7 +290,9 @@ bool Canvas::fillCached(const PathGeometry& path)
     if (device_.xy != 0 || device_.yx != 0 || !(device_.xx > 0) || !(device_.yy > 0)) return false;
     double cellX = 0, cellY = 0;
     int phaseX = 0, phaseY = 0;
-    if (!snapToPhase(device_.x0, cellX, phaseX) || !snapToPhase(device_.y0, cellY, phaseY)) return false;
+    if (!snapToPhase(device_.x0, cellX, phaseX, kShapePhaseSteps) ||
+        !snapToPhase(device_.y0, cellY, phaseY, kShapePhaseSteps))
+        return false;
     const bool winding = path.fillMode() == D2D1_FILL_MODE_WINDING;
     ImageKey key;
     key.words[key.count++] = path.serial();
@@ -298,8 +304,8 @@ bool Canvas::fillCached(const PathGeometry& path)
     if (found == nullptr) {
         D2D1_RECT_F box{};
         if (!path.bounds(box)) return true;  // no filled figure: nothing to draw
-        const double offsetX = static_cast<double>(phaseX) / kPhaseSteps;
-        const double offsetY = static_cast<double>(phaseY) / kPhaseSteps;
+        const double offsetX = static_cast<double>(phaseX) / kShapePhaseSteps;
+        const double offsetY = static_cast<double>(phaseY) / kShapePhaseSteps;
         // A pixel of room on each side for the antialiased edges.
         const double left = std::floor(box.left * device_.xx + offsetX) - 1;
         const double top = std::floor(box.top * device_.yy + offsetY) - 1;

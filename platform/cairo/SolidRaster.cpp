@@ -307,8 +307,10 @@ void lineRows(const PixelBuffer& pixels, const SolidShape& shape, int fromRow, i
         std::uint32_t* row = pixels.data + static_cast<std::ptrdiff_t>(y) * pixels.stridePixels;
         const double ry = y + 0.5 - y0;
         const double centre = x0 + ry * slope;
-        const int first = std::max(0, floorInt(std::max(centre - halfSpan, -2.0) - 0.5));
-        const int last = std::min(pixels.width - 1, ceilInt(std::min(centre + halfSpan, pixels.width + 2.0) - 0.5));
+        // Only columns whose centres lie strictly within halfSpan of the line's x have any coverage:
+        // at 720p that is mostly four of them, one group.
+        const int first = std::max(0, floorInt(std::max(centre - halfSpan, -2.0) - 0.5) + 1);
+        const int last = std::min(pixels.width - 1, ceilInt(std::min(centre + halfSpan, pixels.width + 2.0) - 0.5) - 1);
         if (first > last) continue;
         if (kPrefetch != 0 && y + kAhead <= toRow) {
             const std::uint32_t* below = row + static_cast<std::ptrdiff_t>(kAhead) * pixels.stridePixels;

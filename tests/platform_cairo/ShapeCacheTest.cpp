@@ -1,5 +1,5 @@
-// Path fills kept rasterised: they look like fills drawn through Cairo each time (to a level), are
-// reused across colours, and are made again for a new geometry, scale or sub-pixel position.
+// Path fills kept rasterised: they look like fills drawn through Cairo each time (within two
+// levels), are reused across colours, and are made again for a new geometry, scale or position.
 #include <vector>
 
 #include "tests/platform_cairo/Support.h"
@@ -73,12 +73,13 @@ TEST_F(ShapeCache, KeptFillLooksLikeTheDirectOne)
 {
     ID2D1PathGeometry* star = shape({{10, 0}, {16, 20}, {0, 7}, {20, 7}, {4, 20}});
     ID2D1PathGeometry* crossed = bow();
-    // Whole pixels, eighths of a pixel, a fractional scale and a translucent colour.
+    // Whole pixels, fractions of a pixel, a fractional scale and a translucent colour.
     const Placement placements[] = {
         {1, 10, 10, {1, 1, 1, 1}},
         {2, 30.125f, 41.5f, {1, 0.5f, 0, 1}},
         {2.75f, 5.875f, 60.375f, {0, 1, 1, 0.6f}},
         {0.5f, 99.25f, 3.625f, {1, 1, 0, 1}},
+        {1.37f, 47.3f, 12.77f, {1, 1, 1, 1}},  // anywhere between pixels
     };
     for (ID2D1PathGeometry* geometry : {star, crossed})
         for (const Placement& p : placements) {
@@ -89,9 +90,10 @@ TEST_F(ShapeCache, KeptFillLooksLikeTheDirectOne)
             const std::vector<std::uint32_t> direct = frame(geometry, placed, p.colour);
             int drawn = 0;
             for (std::size_t i = 0; i < kept.size(); ++i) {
-                // The same coverage; blending through a mask may round a channel the other way.
+                // The same coverage up to Cairo's 1/256-pixel grid for points; blending through a
+                // mask may round a channel the other way.
                 for (const auto channel : {alpha, red, green, blue})
-                    ASSERT_NEAR(channel(direct[i]), channel(kept[i]), 1)
+                    ASSERT_NEAR(channel(direct[i]), channel(kept[i]), 2)
                         << "scale " << p.scale << " at " << i % kSide << "," << i / kSide;
                 drawn += direct[i] != 0xFF404040u;
             }
