@@ -55,7 +55,12 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 
     // Zero-filled: the window procedure sees zero frame sizes until they are measured.
     GameApp app{};
-    if (SUCCEEDED(app.initialize())) runFrameLoop(app);
+    if (SUCCEEDED(app.initialize())) {
+        runFrameLoop(app);
+        // The audio engine ends before COM, so that its mixing thread is not still running while the
+        // process exits (under Wine that can take the process down with a non-zero status).
+        GameState::instance().sound.releaseEngine();
+    }
 
     // GameState and the window are left for the operating system to reclaim.
     CoUninitialize();

@@ -38,6 +38,8 @@ public:
     HRESULT initialize();
     // Starts the whole clip on a fresh voice; ids outside 0..4 and clips not loaded do nothing.
     HRESULT play(SoundId id);
+    // Destroys every voice, then releases the engine.
+    void releaseEngine();
 
     std::string directory;  // the executable's folder, ending in '\'
     IXAudio2* engine = nullptr;
@@ -46,7 +48,5 @@ public:
 private:
     // Destroys the voices whose buffer has played out.
     void reclaimFinishedVoices();
-    // Destroys every voice, then releases the engine.
-    void releaseEngine();
     std::vector<IXAudio2SourceVoice*> voices;  // voices started and not yet reclaimed
 };
