@@ -177,14 +177,22 @@ lit=$(convert "$work/window.png" -colorspace gray -threshold 0 -format '%[fx:mea
 echo "share of the frame that is not black: $lit"
 awk -v lit="$lit" 'BEGIN { exit !(lit < 0.5) }' || fail "the frame is not mostly black ($lit lit)"
 
+# Waits for a game's exit status file and prints the status; fails when the game (named in $2)
+# is still running after a minute.
+wait_for_exit() {
+  local status=$1 what=$2
+  for _ in $(seq 300); do
+    [ -f "$status" ] && break
+    sleep 0.2
+  done
+  [ -f "$status" ] || fail "$what did not exit"
+  cat "$status"
+}
+
 step "second start"
 start_game "$work/second.status"
-for _ in $(seq 300); do
-  [ -f "$work/second.status" ] && break
-  sleep 0.2
-done
-[ -f "$work/second.status" ] || fail "the second start did not exit"
-[ "$(cat "$work/second.status")" = 0 ] || fail "the second start exited with $(cat "$work/second.status")"
+code=$(wait_for_exit "$work/second.status" "the second start") || exit 1
+[ "$code" = 0 ] || fail "the second start exited with $code"
 probe count >"$work/count.txt" || fail "cannot count the windows"
 [ "$(cat "$work/count.txt")" = "windows 1" ] || fail "after a second start: $(cat "$work/count.txt")"
 [ -f "$work/first.status" ] && fail "the first game ended on the second start"
@@ -197,31 +205,16 @@ for _ in $(seq 50); do
 done
 [ "$(probe state)" = minimised ] || fail "the window did not minimise"
 start_game "$work/third.status"
-for _ in $(seq 300); do
-  [ -f "$work/third.status" ] && break
-  sleep 0.2
-done
-[ -f "$work/third.status" ] || fail "the third start did not exit"
-[ "$(cat "$work/third.status")" = 0 ] || fail "the third start exited with $(cat "$work/third.status")"
+code=$(wait_for_exit "$work/third.status" "the third start") || exit 1
+[ "$code" = 0 ] || fail "the third start exited with $code"
 [ "$(probe state)" = restored ] || fail "the third start did not restore the minimised game"
 [ "$(probe count)" = "windows 1" ] || fail "after a third start: $(probe count)"
 [ -f "$work/first.status" ] && fail "the first game ended on the third start"
 
-# Waits for a game's status file, and fails unless it says 0.
-expect_clean_exit() {
-  local status=$1
-  for _ in $(seq 150); do
-    [ -f "$status" ] && break
-    sleep 0.2
-  done
-  [ -f "$status" ] || fail "the game kept running after its window was closed"
-  cat "$status"
-}
-
 step "closing the window"
 # As the player does: the window manager asks the window to close.
 timeout 10 wmctrl -i -c "$xwin" || fail "cannot close the window"
-code=$(expect_clean_exit "$work/first.status") || exit 1
+code=$(wait_for_exit "$work/first.status" "the game, its window closed,") || exit 1
 if [ "$code" = 137 ] || [ "$code" = 139 ]; then
   # Wine 8 now and then loses the process to a signal in its own teardown after the game has
   # returned (about one close in six, with or without the game's sound). Said aloud, and one more
@@ -231,7 +224,7 @@ if [ "$code" = 137 ] || [ "$code" = 139 ]; then
   wait_for_window || fail "the window did not appear again"
   xwin=$(timeout 10 xdotool search --sync --onlyvisible --name "^$title\$" | head -n 1)
   timeout 10 wmctrl -i -c "$xwin" || fail "cannot close the window"
-  code=$(expect_clean_exit "$work/again.status") || exit 1
+  code=$(wait_for_exit "$work/again.status" "the game, its window closed,") || exit 1
 fi
 [ "$code" = 0 ] || fail "the game exited with $code"
 echo "wine smoke test ok"
