@@ -1,5 +1,6 @@
-// The desktop backend: the game's window is a real SDL2 window, its keys arrive as Windows key
-// messages, frames are shown in step with the display, and a second start finds the running copy.
+// The desktop backend: the game's window is a real SDL2 window on X11 or Wayland, its keys arrive
+// as Windows key messages, frames are shown in step with the display, and a second start finds the
+// running copy. The work is split by job over the files named beside each part below.
 #pragma once
 
 #include <SDL.h>
@@ -8,18 +9,17 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <string>
 
 #include "platform/core/WindowSystem.h"
-#include "platform/linux/FramePresenter.h"
-#include "platform/linux/LocalInstance.h"
-#include "platform/linux/PresentPacer.h"
+#include "platform/linux/InstanceForwarding.h"
+#include "platform/linux/NativeWindow.h"
+#include "platform/linux/VideoSession.h"
 
 namespace platform::desktop {
 
 class DesktopWindowSystem final : public WindowSystem {
 public:
-    DesktopWindowSystem();
+    DesktopWindowSystem() = default;
     ~DesktopWindowSystem() override;
     DesktopWindowSystem(const DesktopWindowSystem&) = delete;
     DesktopWindowSystem& operator=(const DesktopWindowSystem&) = delete;
@@ -27,50 +27,61 @@ public:
     // Closes every window and SDL itself (the audio thread included); safe to call more than once.
     void shutDown();
 
+    // DesktopWindowSystem.cpp: clock, desktop, the event pump, presenting and pacing.
     std::int64_t performanceCounter() override;
     std::int64_t performanceFrequency() override;
     std::int64_t calendarSeconds() override;
     float desktopDpi() override;
     RECT desktopWorkArea() override;
-
     void pumpEvents() override;
-
-    FrameExtents createNativeWindow(HWND hwnd, const NativeWindowInfo& info) override;
-    void moveNativeWindow(HWND hwnd, const RECT& outer) override;
-    void showNativeWindow(HWND hwnd, int command) override;
-    void destroyNativeWindow(HWND hwnd) override;
-
     HRESULT present(HWND hwnd, const FrameView& frame) override;
 
+    // WindowCreation.cpp.
+    FrameExtents createNativeWindow(HWND hwnd, const NativeWindowInfo& info) override;
+    void destroyNativeWindow(HWND hwnd) override;
+
+    // WindowMirroring.cpp: the core's changes shown on the desktop.
+    void moveNativeWindow(HWND hwnd, const RECT& outer) override;
+    void showNativeWindow(HWND hwnd, int command) override;
+
+    // InstanceForwarding.cpp does the work.
     HWND findForeignWindow(const char* className, const char* title) override;
     BOOL foreignPlacement(HWND hwnd, WINDOWPLACEMENT* placement) override;
     BOOL foreignShow(HWND hwnd, int command) override;
     BOOL foreignSetForeground(HWND hwnd) override;
 
 private:
-    struct NativeWindow;
-
-    bool startVideo();
+    void startVideo();
     NativeWindow* find(HWND hwnd);
     NativeWindow* findById(Uint32 windowId);
+    void refreshPeriod(NativeWindow& w);
+
+    // DesktopEvents.cpp: SDL's events as window messages.
     void handleEvent(const SDL_Event& event);
     void handleWindowEvent(NativeWindow& w, const SDL_WindowEvent& event);
+
+    // WindowMirroring.cpp: the window procedure's size rules told to the desktop.
+    void tellSizeRules(NativeWindow& w);
+
+    // DesktopResizes.cpp: the desktop's resizes told to the core, and corrected once finished.
     void noteDesktopResize(NativeWindow& w, int clientWidth, int clientHeight);
     void finishUserResizes();
-    void tellSizeRules(NativeWindow& w);
-    // Asks the window procedure for its minimum size and the shape it keeps; false when the window
-    // went away meanwhile.
-    bool probeSizeRules(NativeWindow& w);
     RECT outerOf(const NativeWindow& w) const;
-    void refreshPeriod(NativeWindow& w);
-    void sleepUntil(std::int64_t wakeNs);
 
-    bool videoStarted_ = false;
-    bool videoFailed_ = false;
+    // Runs a change the desktop made through the core without mirroring it back.
+    template <typename Change>
+    void mirrored(Change&& change)
+    {
+        ++mirroring_;
+        change();
+        --mirroring_;
+    }
+
+    VideoSession video_;
     std::optional<float> dpi_;
     std::map<HWND, std::unique_ptr<NativeWindow>> windows_;
-    InstanceLink foreign_;  // a second copy's line to the running one
-    int mirroring_ = 0;     // >0 while the desktop's own change is being told to the core
+    ForeignCopy foreign_;  // a second copy's line to the running one
+    int mirroring_ = 0;    // >0 while the desktop's own change is being told to the core
 };
 
 }  // namespace platform::desktop

@@ -1,46 +1,41 @@
-// Puts the game's finished frames into its window: through the graphics card with vertical sync
-// where there is one, or straight into the window's own pixels where drawing would be done by
-// the processor anyway (Xvfb, remote desktops), which costs a fraction of emulated OpenGL.
+// How the game's finished frames reach its window. One way is chosen per window: the X server's
+// shared memory, the Wayland compositor's shared-memory buffers, the graphics card with vertical
+// sync where there is one, or SDL's window surface where nothing better is offered.
 #pragma once
-
-#include <SDL.h>
 
 #include <memory>
 
 #include "platform/core/WindowSystem.h"
 
-namespace platform::desktop {
+struct SDL_Window;
 
-struct SdlDeleter {
-    void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
-    void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
-    void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
-    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
+namespace platform::desktop {
 
 class FramePresenter {
 public:
-    // Chooses the way for this window. Made right after the window: an OpenGL renderer may make
-    // the X window anew, losing whatever was set on the old one.
-    explicit FramePresenter(SDL_Window* window);
+    virtual ~FramePresenter() = default;
 
-    // Shows one frame (scaled to the window if their sizes differ): S_OK, E_INVALIDARG for a frame
-    // that is not one, E_FAIL when the desktop refuses. An empty frame shows nothing.
-    HRESULT show(const FrameView& frame);
-    // Drops and remakes everything that belongs to the presentation device.
-    void reset();
-
-private:
-    void choose();
-    HRESULT showOnSurface(const FrameView& frame);
-    HRESULT showWithRenderer(const FrameView& frame);
-
-    SDL_Window* window_;
-    std::unique_ptr<SDL_Renderer, SdlDeleter> renderer_;
-    std::unique_ptr<SDL_Texture, SdlDeleter> texture_;
-    int textureWidth_ = 0;
-    int textureHeight_ = 0;
-    bool onSurface_ = false;
+    // Shows one frame: S_OK, E_INVALIDARG for a frame that is not one, E_FAIL when the desktop
+    // refuses. An empty frame shows nothing. A frame equal to the one shown before sends nothing.
+    virtual HRESULT show(const FrameView& frame) = 0;
+    // The window's pixels were lost or changed (exposed, resized, restored): the next frame is
+    // shown whole, however much of it changed.
+    virtual void invalidate() = 0;
+    // The display's refresh period, for presenters that wait for the display themselves.
+    virtual void setRefreshPeriod(std::int64_t /*periodNs*/) {}
 };
+
+// Whether a frame's pixels can be read as one: pixels there and rows at least as wide as the frame.
+bool validFrame(const FrameView& frame);
+
+class WaylandLink;
+
+// The way for this window (on Wayland through the backend's link, when there is one), chosen once the
+// window has been created; never null.
+std::unique_ptr<FramePresenter> choosePresenter(SDL_Window* window, WaylandLink* wayland);
+
+// Whether the window should be made for OpenGL from the start (a local X display with a GPU), so
+// that SDL need not make it anew when the graphics card's presenter is tried.
+bool gpuMayPresent();
 
 }  // namespace platform::desktop

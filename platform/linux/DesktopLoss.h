@@ -1,0 +1,20 @@
+// The two clear ends of a game that has no desktop to show itself on: none to start on, or the one
+// it runs on gone away. Each prints one line on stderr and ends the process with status 1 at once,
+// without running exit handlers that would talk to a connection that is no more.
+#pragma once
+
+namespace platform::desktop {
+
+// The status the game ends with when it has no desktop.
+constexpr int kNoDesktopStatus = 1;
+
+// "vantorel: no desktop to open a window on: <reason>".
+[[noreturn]] void endWithoutDesktop(const char* reason);
+
+// "vantorel: lost the connection to the desktop (<desktop>)".
+[[noreturn]] void endOnLostDesktop(const char* desktop);
+
+// From now on a broken connection to any X display of the process ends the game that way.
+void endOnLostX11Connections();
+
+}  // namespace platform::desktop

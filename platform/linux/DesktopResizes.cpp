@@ -1,0 +1,52 @@
+// The desktop's resizes of a window told to the core as the Windows frame would (WM_SIZE and a
+// repaint), and a finished one that broke the window procedure's rules corrected by its sizing loop.
+#include <vector>
+
+#include "platform/core/Windows.h"
+#include "platform/linux/DesktopWindowSystem.h"
+#include "platform/linux/MonotonicClock.h"
+
+namespace platform::desktop {
+
+void DesktopWindowSystem::noteDesktopResize(NativeWindow& w, int clientWidth, int clientHeight)
+{
+    w.presenter->invalidate();
+    RECT client{};
+    if (!GetClientRect(w.hwnd, &client) || isWindowMinimized(w.hwnd)) return;
+    if (!w.resizes.reported(clientWidth, clientHeight, client.right, client.bottom, monotonicNs())) return;
+    mirrored([&] { applyClientSize(w.hwnd, clientWidth, clientHeight); });
+}
+
+RECT DesktopWindowSystem::outerOf(const NativeWindow& w) const
+{
+    int x = 0, y = 0, width = 0, height = 0;
+    SDL_GetWindowPosition(w.window.get(), &x, &y);
+    SDL_GetWindowSize(w.window.get(), &width, &height);
+    return RECT{x - w.frame.left, y - w.frame.top, x + width + w.frame.right, y + height + w.frame.bottom};
+}
+
+void DesktopWindowSystem::finishUserResizes()
+{
+    const std::int64_t now = monotonicNs();
+    std::vector<HWND> all;
+    for (auto& [hwnd, w] : windows_) all.push_back(hwnd);
+    for (const HWND hwnd : all) {
+        NativeWindow* w = find(hwnd);
+        if (!w) continue;
+        int width = 0, height = 0;
+        SDL_GetWindowSize(w->window.get(), &width, &height);
+        // A window the desktop shows full screen keeps the screen's shape, whatever the rules.
+        const bool fullScreen = (SDL_GetWindowFlags(w->window.get()) & SDL_WINDOW_FULLSCREEN) != 0;
+        const auto correction = w->resizes.settle(outerOf(*w), width, height, now, [&]() -> std::optional<SizeRules> {
+            if (fullScreen) return std::nullopt;
+            const SizeRules rules = askSizeRules(hwnd, w->frame);
+            if (find(hwnd) != w) return std::nullopt;
+            return w->rules = rules;
+        });
+        // The resize as the Windows frame would have run it: tracking limits, then WM_SIZING's
+        // correction, applied to the window (through moveNativeWindow).
+        if (correction) applyUserSizing(hwnd, correction->edge, correction->proposed);
+    }
+}
+
+}  // namespace platform::desktop

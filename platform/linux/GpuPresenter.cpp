@@ -1,0 +1,56 @@
+// The graphics card's way: the frame goes up as a texture and is shown in step with the refresh.
+#include "platform/linux/GpuPresenter.h"
+
+#include <cstring>
+#include <string>
+
+namespace platform::desktop {
+namespace {
+
+// Whether an OpenGL renderer runs on a software rasteriser (Mesa's llvmpipe or softpipe).
+bool rasterisesInSoftware(SDL_Renderer* renderer)
+{
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name) return true;
+    if (std::strncmp(info.name, "opengl", 6) != 0) return std::strcmp(info.name, "software") == 0;
+    using GetString = const unsigned char* (*)(unsigned);
+    constexpr unsigned kGlRenderer = 0x1F01;  // GL_RENDERER
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+    if (!name) return true;
+    const std::string rendererName = reinterpret_cast<const char*>(name);
+    return rendererName.find("llvmpipe") != std::string::npos || rendererName.find("softpipe") != std::string::npos ||
+           rendererName.find("Software Rasterizer") != std::string::npos;
+}
+
+}  // namespace
+
+std::unique_ptr<GpuPresenter> GpuPresenter::create(SDL_Window* window)
+{
+    SdlPtr<SDL_Renderer> renderer(SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
+    if (!renderer || rasterisesInSoftware(renderer.get())) return nullptr;
+    return std::unique_ptr<GpuPresenter>(new GpuPresenter(std::move(renderer)));
+}
+
+HRESULT GpuPresenter::show(const FrameView& frame)
+{
+    if (frame.width <= 0 || frame.height <= 0) return S_OK;
+    if (!validFrame(frame)) return E_INVALIDARG;
+    if (!texture_ || textureWidth_ != frame.width || textureHeight_ != frame.height) {
+        texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                         frame.width, frame.height));
+        if (!texture_) return E_OUTOFMEMORY;
+        SDL_SetTextureBlendMode(texture_.get(), SDL_BLENDMODE_NONE);  // the frame is opaque
+        textureWidth_ = frame.width;
+        textureHeight_ = frame.height;
+    }
+    SDL_Renderer* renderer = renderer_.get();
+    if (SDL_UpdateTexture(texture_.get(), nullptr, frame.pixels, frame.strideBytes) != 0 ||
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255) != 0 || SDL_RenderClear(renderer) != 0 ||
+        SDL_RenderCopy(renderer, texture_.get(), nullptr, nullptr) != 0)
+        return E_FAIL;
+    SDL_RenderPresent(renderer);  // waits for the refresh
+    return S_OK;
+}
+
+}  // namespace platform::desktop

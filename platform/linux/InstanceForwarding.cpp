@@ -1,0 +1,94 @@
+// Both sides of the single-instance rule on top of the local socket.
+#include "platform/linux/InstanceForwarding.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <unistd.h>
+
+#include <cctype>
+
+#include "platform/linux/WaylandActivation.h"
+#include "platform/linux/X11Desktop.h"
+
+namespace platform::desktop {
+namespace {
+
+// A second copy's handle for the running copy's window; never a window of this process.
+HWND foreignHandle()
+{
+    static char tag;
+    return reinterpret_cast<HWND>(&tag);
+}
+
+std::string lowered(const char* text)
+{
+    std::string result = text ? text : "";
+    for (char& c : result) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return result;
+}
+
+}  // namespace
+
+std::string instanceNameFor(const char* className, const char* title)
+{
+    return instanceSocketName(lowered(className), lowered(title), static_cast<unsigned>(geteuid()),
+                              currentDisplayName());
+}
+
+int WindowRaiser::placement()
+{
+    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) ? SW_SHOWMINIMIZED : SW_SHOWNORMAL;
+}
+
+void WindowRaiser::restore() { SDL_RestoreWindow(window_); }
+
+void WindowRaiser::foreground()
+{
+    switch (video_.desktop()) {
+    case Desktop::X11:
+        SDL_RaiseWindow(window_);
+        activateWindow(window_);
+        break;
+    case Desktop::Wayland:
+        // SDL's own raise does nothing on Wayland; the compositor decides whether to grant it.
+        if (WaylandLink* link = video_.wayland()) activateOnWayland(*link, window_);
+        break;
+    default: SDL_RaiseWindow(window_); break;
+    }
+}
+
+HWND ForeignCopy::find(const char* className, const char* title)
+{
+    // The running copy is known by its class and title together.
+    if (!className || !title) return nullptr;
+    return link_.connect(instanceNameFor(className, title)) ? foreignHandle() : nullptr;
+}
+
+BOOL ForeignCopy::placement(HWND hwnd, WINDOWPLACEMENT* placement)
+{
+    if (hwnd != foreignHandle() || !placement) return FALSE;
+    const int showCmd = link_.send(InstanceRequest::Placement);
+    if (showCmd == 0) return FALSE;
+    placement->flags = 0;
+    placement->showCmd = static_cast<UINT>(showCmd);
+    placement->ptMinPosition = POINT{-1, -1};
+    placement->ptMaxPosition = POINT{-1, -1};
+    placement->rcNormalPosition = RECT{0, 0, 0, 0};  // not told across processes
+    return TRUE;
+}
+
+BOOL ForeignCopy::show(HWND hwnd, int command)
+{
+    if (hwnd != foreignHandle()) return FALSE;
+    // Restoring is all a second copy asks; other commands are not passed on.
+    if (command != SW_RESTORE && command != SW_SHOWNORMAL) return FALSE;
+    return link_.send(InstanceRequest::Restore) != 0 ? TRUE : FALSE;
+}
+
+BOOL ForeignCopy::setForeground(HWND hwnd)
+{
+    if (hwnd != foreignHandle()) return FALSE;
+    return link_.send(InstanceRequest::Foreground) != 0 ? TRUE : FALSE;
+}
+
+}  // namespace platform::desktop

@@ -1,0 +1,50 @@
+// The single-instance rule seen from both copies: the running copy answers a second start's
+// requests on its window (its placement, restoring it, raising it); a second copy finds the
+// running one by class and title and forwards FindWindowA's, GetWindowPlacement's, ShowWindow's
+// and SetForegroundWindow's work to it.
+#pragma once
+
+#include <string>
+
+#include "platform/core/WindowSystem.h"
+#include "platform/linux/LocalInstance.h"
+#include "platform/linux/VideoSession.h"
+
+struct SDL_Window;
+
+namespace platform::desktop {
+
+// The socket name for a window of this class and title (compared without case, as FindWindowA
+// compares them), of this user on this desktop.
+std::string instanceNameFor(const char* className, const char* title);
+
+// The running copy's answers for one window.
+class WindowRaiser final : public InstanceRequestHandler {
+public:
+    WindowRaiser(SDL_Window* window, VideoSession& video) : window_(window), video_(video) {}
+
+    int placement() override;
+    void restore() override;
+    // On X11 through the window manager (as a pager asks); on Wayland through xdg-activation with
+    // a token of the window's own, where the compositor grants one; elsewhere as SDL can.
+    void foreground() override;
+
+private:
+    SDL_Window* window_;
+    VideoSession& video_;
+};
+
+// A second copy's view of the running one.
+class ForeignCopy {
+public:
+    // The running copy's window as a handle the core does not own, or nullptr.
+    HWND find(const char* className, const char* title);
+    BOOL placement(HWND hwnd, WINDOWPLACEMENT* placement);
+    BOOL show(HWND hwnd, int command);
+    BOOL setForeground(HWND hwnd);
+
+private:
+    InstanceLink link_;
+};
+
+}  // namespace platform::desktop

@@ -1,0 +1,134 @@
+// Starting and ending SDL's video, and refusing desktops that would leave the game invisible.
+#include "platform/linux/VideoSession.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <wayland-client.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/linux/DesktopLoss.h"
+#include "platform/linux/WaylandLink.h"
+
+namespace platform::desktop {
+namespace {
+
+// libwayland's own complaints while SDL looks for a compositor that is not there (several lines
+// about XDG_RUNTIME_DIR) would bury the game's one line; later ones are let through.
+bool quietWayland = false;
+void waylandLog(const char* format, va_list arguments)
+{
+    if (quietWayland) return;
+    std::fputs("vantorel: wayland: ", stderr);
+    std::vfprintf(stderr, format, arguments);
+}
+
+const char* environment(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value && *value ? value : nullptr;
+}
+
+// Drivers that open no window anyone can see.
+bool showsNothing(const char* driver)
+{
+    return std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
+           std::strcmp(driver, "evdev") == 0;
+}
+
+Desktop desktopOf(const char* driver)
+{
+    if (std::strcmp(driver, "x11") == 0) return Desktop::X11;
+    if (std::strcmp(driver, "wayland") == 0) return Desktop::Wayland;
+    return Desktop::Other;
+}
+
+}  // namespace
+
+VideoSession::VideoSession()
+{
+    // Signals keep their usual meaning. Set before anything (the sound engine) starts SDL.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+}
+
+VideoSession::~VideoSession() { shutDown(); }
+
+void VideoSession::start()
+{
+    if (started()) return;
+    const char* asked = environment("SDL_VIDEODRIVER");
+    const char* x11Display = environment("DISPLAY");
+    const char* waylandDisplay = environment("WAYLAND_DISPLAY");
+    if (!asked) {
+        if (!x11Display && !waylandDisplay) endWithoutDesktop("neither DISPLAY nor WAYLAND_DISPLAY is set");
+        // X11 first where both are there, as SDL itself prefers: a Wayland session's X server
+        // gives the window the compositor's own frame whatever decorations are installed.
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, x11Display ? (waylandDisplay ? "x11,wayland" : "x11") : "wayland");
+    }
+    // A windowed game keeps the desktop's compositor running.
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    // Frames drawn at another size than the window's are scaled smoothly.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    // The game's window ends the game through WM_CLOSE; SDL_QUIT then means a signal only.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    wl_log_set_handler_client(waylandLog);
+    quietWayland = true;
+    const int failed = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    quietWayland = false;
+    if (failed != 0) {
+        std::string reason;
+        if (asked) {
+            reason = std::string("SDL_VIDEODRIVER=") + asked + " cannot be used (" + SDL_GetError() + ")";
+        } else {
+            if (x11Display) reason = std::string("cannot open X display ") + x11Display;
+            if (waylandDisplay)
+                reason += (reason.empty() ? "cannot open " : " nor ") + std::string("Wayland display ") + waylandDisplay;
+        }
+        endWithoutDesktop(reason.c_str());
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || showsNothing(driver)) {
+        const std::string reason = std::string("SDL's ") + (driver ? driver : "unknown") + " video driver shows nothing";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        endWithoutDesktop(reason.c_str());
+    }
+    desktop_ = desktopOf(driver);
+    if (desktop_ == Desktop::X11) {
+        // X11's window surface is then the X server's shared memory, not an OpenGL texture.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        endOnLostX11Connections();
+    }
+    SDL_StopTextInput();  // keys only; no input method composing text
+}
+
+WaylandLink* VideoSession::wayland(SDL_Window* window)
+{
+    if (desktop_ != Desktop::Wayland || waylandTried_) return wayland_.get();
+    waylandTried_ = true;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_WAYLAND)
+        wayland_ = WaylandLink::attach(info.info.wl.display);
+    return wayland_.get();
+}
+
+void VideoSession::checkConnection() const
+{
+    if (wayland_ && wayland_->broken()) {
+        const char* name = environment("WAYLAND_DISPLAY");
+        endOnLostDesktop((std::string("Wayland display ") + (name ? name : "wayland-0")).c_str());
+    }
+}
+
+void VideoSession::shutDown()
+{
+    wayland_.reset();
+    if (started()) SDL_Quit();
+    desktop_ = Desktop::NotStarted;
+    waylandTried_ = false;
+}
+
+}  // namespace platform::desktop

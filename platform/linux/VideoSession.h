@@ -1,0 +1,48 @@
+// SDL's video on the desktop backend: the hints it runs with, which desktop it opens (X11 or
+// Wayland, never a driver that shows nothing), its end at exit, and what watches the connection.
+#pragma once
+
+#include <memory>
+#include <string>
+
+struct SDL_Window;
+
+namespace platform::desktop {
+
+class WaylandLink;
+
+enum class Desktop { NotStarted, X11, Wayland, Other };
+
+class VideoSession {
+public:
+    // Sets what must be set before anything (the sound engine) starts SDL.
+    VideoSession();
+    ~VideoSession();
+    VideoSession(const VideoSession&) = delete;
+    VideoSession& operator=(const VideoSession&) = delete;
+
+    // Starts SDL's video on the first call. Where there is no desktop to show a window on, the game
+    // ends here with one line on stderr (see DesktopLoss.h).
+    void start();
+    bool started() const { return desktop_ != Desktop::NotStarted; }
+    Desktop desktop() const { return desktop_; }
+
+    // The backend's own link on SDL's Wayland connection, made with the first Wayland window; null
+    // on other desktops or where it cannot be made.
+    WaylandLink* wayland(SDL_Window* window);
+    WaylandLink* wayland() const { return wayland_.get(); }
+
+    // Ends the game if the desktop's connection has broken (a compositor gone away); called as
+    // events are pumped. X11 connections end the game themselves when they break.
+    void checkConnection() const;
+
+    // Closes SDL (its windows must be gone) and with it the sound engine's audio thread.
+    void shutDown();
+
+private:
+    Desktop desktop_ = Desktop::NotStarted;
+    std::unique_ptr<WaylandLink> wayland_;
+    bool waylandTried_ = false;
+};
+
+}  // namespace platform::desktop

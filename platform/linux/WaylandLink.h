@@ -1,0 +1,56 @@
+// The backend's own side of SDL's Wayland connection: a private event queue, and the globals SDL
+// keeps to itself (wl_shm for the frames' buffers, xdg_activation_v1 for raising the window).
+#pragma once
+
+#include <memory>
+
+struct wl_display;
+struct wl_event_queue;
+struct wl_registry;
+struct wl_shm;
+struct xdg_activation_v1;
+
+namespace platform::desktop {
+
+class WaylandLink {
+public:
+    // Binds the globals on a queue of its own; null when the compositor offers no wl_shm.
+    static std::unique_ptr<WaylandLink> attach(wl_display* display);
+    ~WaylandLink();
+    WaylandLink(const WaylandLink&) = delete;
+    WaylandLink& operator=(const WaylandLink&) = delete;
+
+    wl_display* display() const { return display_; }
+    wl_event_queue* queue() const { return queue_; }
+    wl_shm* shm() const { return shm_; }
+    xdg_activation_v1* activation() const { return activation_; }  // null where the compositor has none
+
+    // Sends what is pending and handles the events of this queue, waiting for them at most
+    // timeoutMs (0: only what has arrived). False once the connection is broken.
+    bool dispatch(int timeoutMs);
+    // Whether the compositor has gone or closed the connection.
+    bool broken() const;
+
+    // A wrapper of one of SDL's objects whose new objects (frame callbacks, tokens) report to this
+    // queue; destroy it with wl_proxy_wrapper_destroy.
+    template <typename T>
+    T* onQueue(T* proxy) const
+    {
+        return static_cast<T*>(wrap(proxy));
+    }
+
+private:
+    explicit WaylandLink(wl_display* display) : display_(display) {}
+    void* wrap(void* proxy) const;
+
+    static void global(void* data, wl_registry* registry, unsigned name, const char* interface, unsigned version);
+    static void globalRemoved(void*, wl_registry*, unsigned) {}
+
+    wl_display* display_;
+    wl_event_queue* queue_ = nullptr;
+    wl_registry* registry_ = nullptr;
+    wl_shm* shm_ = nullptr;
+    xdg_activation_v1* activation_ = nullptr;
+};
+
+}  // namespace platform::desktop

@@ -1,0 +1,202 @@
+// wl_shm presentation: up to three buffers take turns, each knowing which of its rows are older
+// than the frame last shown; a new frame's changed rows are written into a buffer the compositor
+// has let go of, damaged and committed with a frame callback that paces the next frame.
+#include "platform/linux/WaylandShmPresenter.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#include <wayland-client.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/linux/ChangedRows.h"
+#include "platform/linux/MonotonicClock.h"
+#include "platform/linux/UniqueFd.h"
+#include "platform/linux/WaylandLink.h"
+
+namespace platform::desktop {
+namespace {
+
+constexpr std::size_t kMostBuffers = 3;
+// How long a frame may wait for the compositor to let go of a buffer before it is dropped.
+constexpr int kReleaseWaitMs = 50;
+// A frame callback not answered in this long is given up (the window was hidden meanwhile).
+constexpr std::int64_t kForgottenCallbackNs = kNsPerSecond;
+
+}  // namespace
+
+class WaylandShmPresenter::Buffer {
+public:
+    static std::unique_ptr<Buffer> create(wl_shm* shm, int width, int height)
+    {
+        const int stride = width * 4;
+        const std::size_t bytes = static_cast<std::size_t>(stride) * static_cast<std::size_t>(height);
+        const UniqueFd memory(memfd_create("vantorel-frame", MFD_CLOEXEC));
+        if (!memory || ftruncate(memory.get(), static_cast<off_t>(bytes)) != 0) return nullptr;
+        void* pixels = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, memory.get(), 0);
+        if (pixels == MAP_FAILED) return nullptr;
+        std::unique_ptr<Buffer> made(new Buffer(pixels, bytes, width, height, stride));
+        wl_shm_pool* pool = wl_shm_create_pool(shm, memory.get(), static_cast<int>(bytes));
+        if (!pool) return nullptr;
+        made->buffer_ = wl_shm_pool_create_buffer(pool, 0, width, height, stride, WL_SHM_FORMAT_XRGB8888);
+        wl_shm_pool_destroy(pool);  // the buffer keeps the memory
+        if (!made->buffer_) return nullptr;
+        static const wl_buffer_listener listener{&Buffer::released};
+        wl_buffer_add_listener(made->buffer_, &listener, made.get());
+        return made;
+    }
+
+    Buffer(const Buffer&) = delete;
+    Buffer& operator=(const Buffer&) = delete;
+    ~Buffer()
+    {
+        if (buffer_) wl_buffer_destroy(buffer_);
+        munmap(pixels_, bytes_);
+    }
+
+    wl_buffer* buffer() const { return buffer_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    RowImage image() const { return RowImage{static_cast<const std::uint32_t*>(pixels_), stride_}; }
+    bool busy = false;  // given to the compositor and not yet released
+    RowBand stale;      // rows that differ from the frame last shown (all of them at first)
+
+    // Brings the buffer up to the frame: its stale rows and the frame's changed ones.
+    void take(const FrameView& frame, const RowBand& changed)
+    {
+        const RowBand rows = stale.joined(changed);
+        const std::size_t rowBytes = static_cast<std::size_t>(width_) * 4;
+        for (int y = rows.first; y < rows.end; ++y)
+            std::memcpy(static_cast<std::uint8_t*>(pixels_) + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride_),
+                        reinterpret_cast<const std::uint8_t*>(frame.pixels) +
+                            static_cast<std::size_t>(y) * static_cast<std::size_t>(frame.strideBytes),
+                        rowBytes);
+        stale = RowBand{};
+    }
+
+private:
+    Buffer(void* pixels, std::size_t bytes, int width, int height, int stride)
+        : pixels_(pixels), bytes_(bytes), width_(width), height_(height), stride_(stride)
+    {
+        stale = RowBand{0, height};
+    }
+    static void released(void* data, wl_buffer*) { static_cast<Buffer*>(data)->busy = false; }
+
+    void* pixels_;
+    std::size_t bytes_;
+    int width_;
+    int height_;
+    int stride_;
+    wl_buffer* buffer_ = nullptr;
+};
+
+std::unique_ptr<WaylandShmPresenter> WaylandShmPresenter::create(SDL_Window* window, WaylandLink& link)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_WAYLAND || !info.info.wl.surface ||
+        info.info.wl.display != link.display())
+        return nullptr;
+    wl_surface* onQueue = link.onQueue(info.info.wl.surface);
+    if (!onQueue) return nullptr;
+    return std::unique_ptr<WaylandShmPresenter>(new WaylandShmPresenter(link, info.info.wl.surface, onQueue));
+}
+
+WaylandShmPresenter::WaylandShmPresenter(WaylandLink& link, wl_surface* surface, wl_surface* surfaceOnQueue)
+    : link_(link), surface_(surface), surfaceOnQueue_(surfaceOnQueue)
+{
+}
+
+WaylandShmPresenter::~WaylandShmPresenter()
+{
+    if (frameCallback_) wl_callback_destroy(frameCallback_);
+    buffers_.clear();
+    wl_proxy_wrapper_destroy(surfaceOnQueue_);
+    wl_display_flush(link_.display());
+}
+
+void WaylandShmPresenter::setRefreshPeriod(std::int64_t periodNs)
+{
+    if (periodNs > 0) periodNs_ = periodNs;
+}
+
+void WaylandShmPresenter::frameDone(void* data, wl_callback* callback, std::uint32_t)
+{
+    auto* presenter = static_cast<WaylandShmPresenter*>(data);
+    if (presenter->frameCallback_ == callback) presenter->frameCallback_ = nullptr;
+    wl_callback_destroy(callback);
+}
+
+void WaylandShmPresenter::waitForCompositor()
+{
+    if (!frameCallback_) return;
+    const std::int64_t until = callbackAskedNs_ + 2 * periodNs_;
+    while (frameCallback_) {
+        const std::int64_t left = until - monotonicNs();
+        if (left <= 0 || !link_.dispatch(static_cast<int>(left / kNsPerMs) + 1)) break;
+    }
+    if (frameCallback_ && monotonicNs() - callbackAskedNs_ > kForgottenCallbackNs) {
+        wl_callback_destroy(frameCallback_);
+        frameCallback_ = nullptr;
+    }
+}
+
+WaylandShmPresenter::Buffer* WaylandShmPresenter::freeBuffer(int width, int height)
+{
+    // Buffers of another size are of no more use once the compositor has let go of them.
+    std::erase_if(buffers_, [&](const std::unique_ptr<Buffer>& b) {
+        return !b->busy && (b->width() != width || b->height() != height) && b.get() != shown_;
+    });
+    const std::int64_t until = monotonicNs() + kReleaseWaitMs * kNsPerMs;
+    for (;;) {
+        for (const auto& b : buffers_)
+            if (!b->busy && b->width() == width && b->height() == height) return b.get();
+        if (buffers_.size() < kMostBuffers) {
+            auto made = Buffer::create(link_.shm(), width, height);
+            if (!made) return nullptr;
+            buffers_.push_back(std::move(made));
+            return buffers_.back().get();
+        }
+        const std::int64_t left = until - monotonicNs();
+        if (left <= 0 || !link_.dispatch(static_cast<int>(left / kNsPerMs) + 1)) return nullptr;
+    }
+}
+
+HRESULT WaylandShmPresenter::show(const FrameView& frame)
+{
+    if (frame.width <= 0 || frame.height <= 0) return S_OK;
+    if (!validFrame(frame)) return E_INVALIDARG;
+    if (!link_.dispatch(0)) return E_FAIL;
+    waitForCompositor();
+    const bool sameSize = shown_ && shown_->width() == frame.width && shown_->height() == frame.height;
+    const RowBand band = whole_ || !sameSize
+                             ? RowBand{0, frame.height}
+                             : changedRows(RowImage{frame.pixels, frame.strideBytes}, shown_->image(), frame.width, frame.height);
+    if (band.empty()) return S_OK;
+    Buffer* next = freeBuffer(frame.width, frame.height);
+    if (!next) return link_.broken() ? E_FAIL : S_OK;  // dropped; the window keeps the last frame
+    next->take(frame, band);
+    for (const auto& b : buffers_)
+        if (b.get() != next) b->stale = b->stale.joined(band);
+    wl_surface_attach(surface_, next->buffer(), 0, 0);
+    if (wl_proxy_get_version(reinterpret_cast<wl_proxy*>(surface_)) >= WL_SURFACE_DAMAGE_BUFFER_SINCE_VERSION)
+        wl_surface_damage_buffer(surface_, 0, band.first, frame.width, band.rows());
+    else
+        wl_surface_damage(surface_, 0, band.first, frame.width, band.rows());
+    if (!frameCallback_) {
+        frameCallback_ = wl_surface_frame(surfaceOnQueue_);
+        static const wl_callback_listener listener{&WaylandShmPresenter::frameDone};
+        if (frameCallback_) wl_callback_add_listener(frameCallback_, &listener, this);
+        callbackAskedNs_ = monotonicNs();
+    }
+    wl_surface_commit(surface_);
+    next->busy = true;
+    shown_ = next;
+    whole_ = false;
+    return wl_display_flush(link_.display()) < 0 && errno != EAGAIN ? E_FAIL : S_OK;
+}
+
+}  // namespace platform::desktop

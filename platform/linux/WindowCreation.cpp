@@ -1,0 +1,55 @@
+// Making the SDL window for a core window: its presenter, what the X11 desktop is told about it,
+// its real frame, and the running copy's socket; and letting it go.
+#include <algorithm>
+
+#include "platform/core/Windows.h"
+#include "platform/linux/DesktopWindowSystem.h"
+#include "platform/linux/X11Desktop.h"
+
+namespace platform::desktop {
+
+FrameExtents DesktopWindowSystem::createNativeWindow(HWND hwnd, const NativeWindowInfo& info)
+{
+    startVideo();  // ends the game where there is no desktop
+    auto w = std::make_unique<NativeWindow>();
+    w->hwnd = hwnd;
+    Uint32 flags = SDL_WINDOW_HIDDEN;
+    if (info.style & WS_THICKFRAME) flags |= SDL_WINDOW_RESIZABLE;
+    // Made for OpenGL from the start where the graphics card will be tried, so that SDL does not
+    // make the window anew (losing what is set on it below).
+    if (gpuMayPresent()) flags |= SDL_WINDOW_OPENGL;
+    // Created at the outer size; shrunk to the client size once the frame is known.
+    const int width = std::max(1, info.outerWidth);
+    const int height = std::max(1, info.outerHeight);
+    w->window.reset(SDL_CreateWindow(info.title ? info.title : "", info.x, info.y, width, height, flags));
+    if (!w->window) {
+        std::fprintf(stderr, "vantorel: the window could not be opened: %s\n", SDL_GetError());
+        endMessageLoop();
+        return FrameExtents{0, 0, 0, 0};
+    }
+    w->presenter = choosePresenter(w->window.get(), video_.wayland(w->window.get()));
+    static const SdlPtr<SDL_Cursor> arrow(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW));
+    if (arrow) SDL_SetCursor(arrow.get());
+    if (video_.desktop() == Desktop::X11) {
+        if (info.className) setWindowClass(w->window.get(), info.className);
+        if (!(info.style & WS_MAXIMIZEBOX)) removeMaximize(w->window.get());
+        w->frame = frameExtentsOf(w->window.get());
+    }
+    const int clientWidth = std::max(1, width - w->frame.left - w->frame.right);
+    const int clientHeight = std::max(1, height - w->frame.top - w->frame.bottom);
+    // Before the window is mapped its position is that of the frame's corner, as the core has it.
+    SDL_SetWindowSize(w->window.get(), clientWidth, clientHeight);
+    w->maximizable = (info.style & WS_MAXIMIZEBOX) != 0;
+    w->coreOuter = RECT{info.x, info.y, info.x + info.outerWidth, info.y + info.outerHeight};
+    w->resizes.restingAt(w->coreOuter);
+    refreshPeriod(*w);
+    w->raiser = std::make_unique<WindowRaiser>(w->window.get(), video_);
+    if (info.className && info.title) w->listener.listen(instanceNameFor(info.className, info.title));
+    const FrameExtents frame = w->frame;
+    windows_[hwnd] = std::move(w);
+    return frame;
+}
+
+void DesktopWindowSystem::destroyNativeWindow(HWND hwnd) { windows_.erase(hwnd); }
+
+}  // namespace platform::desktop

@@ -1,0 +1,72 @@
+// The core's changes to a window shown on the desktop: its size and position, showing, hiding and
+// minimising, and the window procedure's size rules told to the window manager before it shows.
+#include <utility>
+
+#include "platform/core/Windows.h"
+#include "platform/linux/DesktopWindowSystem.h"
+#include "platform/linux/MonotonicClock.h"
+#include "platform/linux/X11Desktop.h"
+
+namespace platform::desktop {
+
+void DesktopWindowSystem::moveNativeWindow(HWND hwnd, const RECT& outer)
+{
+    NativeWindow* w = find(hwnd);
+    if (!w) return;
+    const RECT previous = std::exchange(w->coreOuter, outer);
+    if (mirroring_ > 0) return;  // the desktop made this change; it is there already
+    const int clientWidth = outer.right - outer.left - w->frame.left - w->frame.right;
+    const int clientHeight = outer.bottom - outer.top - w->frame.top - w->frame.bottom;
+    int currentWidth = 0, currentHeight = 0;
+    SDL_GetWindowSize(w->window.get(), &currentWidth, &currentHeight);
+    if (clientWidth > 0 && clientHeight > 0 && (clientWidth != currentWidth || clientHeight != currentHeight)) {
+        w->resizes.asked(clientWidth, clientHeight, monotonicNs());
+        SDL_SetWindowSize(w->window.get(), clientWidth, clientHeight);
+    }
+    // Only a move the game asked for moves the window: the core's position may be older than
+    // where the user has put the window since.
+    if (outer.left != previous.left || outer.top != previous.top)
+        SDL_SetWindowPosition(w->window.get(), outer.left + w->frame.left, outer.top + w->frame.top);
+    w->resizes.restingAt(outer);
+}
+
+void DesktopWindowSystem::tellSizeRules(NativeWindow& w)
+{
+    const HWND hwnd = w.hwnd;  // w is gone if the procedure destroys its window meanwhile
+    const SizeRules rules = askSizeRules(hwnd, w.frame);
+    if (find(hwnd) != &w) return;
+    w.rules = rules;
+    SDL_SetWindowMinimumSize(w.window.get(), rules.minClientWidth, rules.minClientHeight);
+    // Window managers that read the aspect in WM_NORMAL_HINTS keep it while the user drags; for the
+    // others the finished resize is corrected (finishUserResizes).
+    if (video_.desktop() == Desktop::X11)
+        setSizeHints(w.window.get(), rules.minClientWidth, rules.minClientHeight, rules.aspectX, rules.aspectY);
+    w.rulesTold = true;
+}
+
+void DesktopWindowSystem::showNativeWindow(HWND hwnd, int command)
+{
+    NativeWindow* w = find(hwnd);
+    if (!w || mirroring_ > 0) return;
+    if (!w->rulesTold && command != SW_HIDE) {
+        tellSizeRules(*w);
+        if (!(w = find(hwnd))) return;
+    }
+    SDL_Window* window = w->window.get();
+    switch (command) {
+    case SW_HIDE: SDL_HideWindow(window); break;
+    case SW_SHOWMINIMIZED:
+    case SW_MINIMIZE:
+        SDL_ShowWindow(window);
+        SDL_MinimizeWindow(window);
+        break;
+    case SW_RESTORE:
+        SDL_ShowWindow(window);
+        SDL_RestoreWindow(window);
+        break;
+    default: SDL_ShowWindow(window); break;
+    }
+    w->presenter->invalidate();
+}
+
+}  // namespace platform::desktop
