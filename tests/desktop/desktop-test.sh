@@ -41,6 +41,7 @@ start_x() {
   # Xvfb picks a free display itself and tells its number.
   Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
   pids+=($!)
+  echo $! >"$work/xvfb.pid"
   for _ in $(seq 100); do
     [ -s "$work/display" ] && break
     sleep 0.1
@@ -58,6 +59,32 @@ start_wm() {
     sleep 0.1
   done
   echo "FAIL: openbox did not start"; exit 1
+}
+
+# weston with its X11 backend, nested in the private X server: a Wayland desktop with a seat, whose
+# window takes the keys xdotool types and passes them to the focused Wayland window. The game is
+# then told to use Wayland.
+weston_window=""
+start_weston() {
+  command -v weston >/dev/null || { echo "skipped: weston is not installed"; exit 77; }
+  export XDG_RUNTIME_DIR="$work/runtime"
+  mkdir -m 0700 -p "$XDG_RUNTIME_DIR"
+  # The pixman renderer: drawing the desktop with OpenGL in software would cost every test running
+  # beside this one.
+  weston --backend=x11-backend.so --use-pixman --socket=wayland-test --width=1600 --height=1000 --idle-time=0 \
+    >"$work/weston.log" 2>&1 &
+  pids+=($!)
+  weston_pid=$!
+  for _ in $(seq 100); do
+    weston_window=$(xwininfo -root -children 2>/dev/null | awk '/"Weston Compositor/{print $1; exit}')
+    [ -S "$XDG_RUNTIME_DIR/wayland-test" ] && [ -n "$weston_window" ] && break
+    sleep 0.1
+  done
+  [ -n "$weston_window" ] || { echo "FAIL: weston did not start"; cat "$work/weston.log"; exit 1; }
+  # The X keyboard focus goes to weston once, before any Wayland window: weston drops its own
+  # keyboard focus whenever its X window loses the X focus, and gives it back unreliably.
+  xdotool mousemove 800 500 windowfocus --sync "$weston_window" 2>/dev/null
+  export WAYLAND_DISPLAY=wayland-test SDL_VIDEODRIVER=wayland
 }
 
 game_pid=""
@@ -365,6 +392,137 @@ run_measure() {
   echo "measured: CPU in a busy battle: $(cpu_percent 5)% of one core"
   wait $keys
   pass "measurements taken"
+}
+
+# The game's lines on stderr and stdout, and whether they are exactly one line matching $1.
+one_line() { [ "$(wc -l <"$work/game.log")" -eq 1 ] && grep -qE "$1" "$work/game.log"; }
+
+# The desktop goes away under the game: it ends by itself within two seconds, with one line and
+# status 1, not a signal, a hang or a spin in its exit path (three times: the old faults came and went).
+run_xgone() {
+  local round status t0
+  for round in 1 2 3; do
+    start_x
+    start_game
+    wait_window 60 >/dev/null || { fail "round $round: no window"; return; }
+    sleep 0.5
+    t0=$(now_ms)
+    kill -9 "$(cat "$work/xvfb.pid")"
+    wait_exit 2
+    status=$?
+    [ $status -eq 1 ] && pass "round $round: the lost X server ends the game with status 1 ($(( $(now_ms) - t0 )) ms)" \
+      || { fail "round $round: status $status after the X server went"; kill -9 "$game_pid" 2>/dev/null; }
+    one_line "^vantorel: lost the connection to the desktop \(X display :[0-9]+\)$" && pass "round $round: one line on stderr" \
+      || fail "round $round: output: $(cat "$work/game.log")"
+    : >"$work/display"
+  done
+  : >"$work/game.log"
+}
+
+run_wayland_gone() {
+  start_x
+  start_weston
+  start_game
+  weston_shows title 60 title_shown || { fail "no title on weston: $(cat "$work/game.log")"; return; }
+  kill -0 "$game_pid" 2>/dev/null || { fail "the game ended on weston: $(cat "$work/game.log")"; return; }
+  kill -9 "$weston_pid"
+  wait_exit 2
+  local status=$?
+  [ $status -eq 1 ] && pass "the lost compositor ends the game with status 1" \
+    || { fail "status $status after the compositor went"; kill -9 "$game_pid" 2>/dev/null; }
+  one_line "^vantorel: lost the connection to the desktop \(Wayland display wayland-test\)$" && pass "one line on stderr" \
+    || fail "output: $(cat "$work/game.log")"
+  : >"$work/game.log"
+}
+
+# No desktop to show a window on: one line naming why, status 1, at once. Each row: the
+# environment changes, then the reason expected.
+run_nodesktop() {
+  start_x
+  local unused=$(( $(head -1 "$work/display") + 1000 ))
+  local rows=(
+    "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER|neither DISPLAY nor WAYLAND_DISPLAY is set"
+    "-u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:$unused|cannot open X display :$unused"
+    "-u DISPLAY -u SDL_VIDEODRIVER WAYLAND_DISPLAY=wayland-none XDG_RUNTIME_DIR=$work|cannot open Wayland display wayland-none"
+    "SDL_VIDEODRIVER=offscreen|SDL's offscreen video driver shows nothing"
+    "SDL_VIDEODRIVER=dummy|SDL's dummy video driver shows nothing"
+  )
+  local row changes reason status
+  for row in "${rows[@]}"; do
+    changes=${row%%|*}
+    reason=${row#*|}
+    # shellcheck disable=SC2086
+    timeout 20 env $changes "$game" >"$work/game.log" 2>&1
+    status=$?
+    [ $status -eq 1 ] && one_line "^vantorel: no desktop to open a window on: ${reason}\$" \
+      && pass "$reason: one line, status 1" || fail "$reason: status $status, output: $(cat "$work/game.log")"
+  done
+  : >"$work/game.log"
+}
+
+# Shots of weston's window, $2 seconds at most, until the command $3... holds for shot $1.
+weston_shows() {
+  local name=$1 limit=$2 until
+  shift 2
+  until=$(( $(now_ms) + limit * 1000 ))
+  while [ "$(now_ms)" -lt "$until" ]; do
+    shot "$weston_window" "$name"
+    "$@" && return 0
+    sleep 0.2
+  done
+  return 1
+}
+title_shown() { gt "$(red_share title)" 0.002; }
+# The battle's yellow ground, wherever weston put the window.
+yellow_share() {
+  convert "$work/$1.png" -fuzz 20% -fill white -opaque "#ffff00" -fill black +opaque white \
+    -colorspace gray -format "%[fx:mean]" info:
+}
+ground_shown() { gt "$(yellow_share levelstart)" 0.01; }
+menu_shown() { gt "$(white_middle menu)" 0.001; }
+
+# The game on a Wayland desktop: its window and title, keys, the menu's QUIT with status 0.
+run_wayland() {
+  start_x
+  start_weston
+  start_game
+  weston_shows title 60 title_shown && pass "the title is shown on weston" \
+    || { fail "no title on weston: $(cat "$work/game.log")"; return; }
+  xdotool key Return
+  weston_shows levelstart 30 ground_shown && pass "Enter starts a game on weston" \
+    || fail "no level start after Enter (yellow share $(yellow_share levelstart))"
+  sleep 0.5
+  xdotool key Escape
+  weston_shows menu 30 menu_shown && pass "Escape opens the menu" || fail "no menu after Escape"
+  sleep 0.5
+  # Up from RESUME wraps round to QUIT: one move, which the menu's repeat delay cannot swallow
+  # when a loaded machine hands the keys over together.
+  xdotool key Up; sleep 0.5
+  xdotool key Return
+  wait_exit 20
+  local status=$?
+  [ $status -eq 0 ] && pass "QUIT ends the game on weston with status 0" || fail "QUIT on weston: status $status"
+}
+
+# Alt+F4 on Wayland closes the window through the game's own system keys; a second start leaves
+# the first the only copy and ends with status 0 in silence (weston has no xdg-activation to raise
+# the first with).
+run_wayland_second() {
+  start_x
+  start_weston
+  start_game
+  local first=$game_pid
+  weston_shows title 60 title_shown || { fail "no title on weston: $(cat "$work/game.log")"; return; }
+  "$game" >"$work/second.log" 2>&1 &
+  local second=$! status=124
+  for _ in $(seq 300); do kill -0 $second 2>/dev/null || { wait $second; status=$?; break; }; sleep 0.05; done
+  [ $status -eq 0 ] && pass "a second start on weston ends with status 0" || { fail "second start: status $status"; kill $second 2>/dev/null; }
+  [ -s "$work/second.log" ] && fail "the second start printed: $(cat "$work/second.log")" || pass "and prints nothing"
+  kill -0 "$first" 2>/dev/null && pass "the first copy runs on" || fail "the first copy ended"
+  xdotool keydown alt; sleep 0.1; xdotool key F4; sleep 0.1; xdotool keyup alt
+  wait_exit 20
+  status=$?
+  [ $status -eq 0 ] && pass "Alt+F4 on weston ends the game with status 0" || fail "Alt+F4 on weston: status $status"
 }
 
 # `cmake --install` of the build that holds $game: the game, its sounds beside it, the menu entry.
