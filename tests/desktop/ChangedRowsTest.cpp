@@ -1,0 +1,81 @@
+// Only the rows that changed since the last frame are sent: the band from the first to the last
+// differing row, nothing for an equal frame, whatever lies in the padding beyond a row's pixels.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/linux/ChangedRows.h"
+
+namespace {
+
+using platform::desktop::changedRows;
+using platform::desktop::RowBand;
+using platform::desktop::RowImage;
+
+constexpr int kWidth = 64;
+constexpr int kHeight = 36;
+
+struct Image {
+    int stridePixels;
+    std::vector<std::uint32_t> pixels;
+    explicit Image(int stride = kWidth, std::uint32_t fill = 0xFF000000u)
+        : stridePixels(stride), pixels(static_cast<std::size_t>(stride) * kHeight, fill)
+    {
+    }
+    std::uint32_t& at(int x, int y) { return pixels[static_cast<std::size_t>(y) * stridePixels + x]; }
+    RowImage view() const { return RowImage{pixels.data(), stridePixels * 4}; }
+};
+
+struct Change {
+    const char* what;
+    std::vector<std::pair<int, int>> touched;  // pixels (x, y) made different
+    RowBand expected;
+};
+
+class ChangedRowsTable : public ::testing::TestWithParam<Change> {};
+
+TEST_P(ChangedRowsTable, FindsTheBandOfChangedRows)
+{
+    const Image shown;
+    Image next;
+    for (const auto& [x, y] : GetParam().touched) next.at(x, y) = 0xFFFF0000u;
+    EXPECT_EQ(changedRows(next.view(), shown.view(), kWidth, kHeight), GetParam().expected) << GetParam().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, ChangedRowsTable,
+    ::testing::Values(Change{"an equal frame", {}, RowBand{}},
+                      Change{"one pixel", {{10, 20}}, RowBand{20, 21}},
+                      Change{"the first row's last pixel", {{kWidth - 1, 0}}, RowBand{0, 1}},
+                      Change{"the last row's first pixel", {{0, kHeight - 1}}, RowBand{kHeight - 1, kHeight}},
+                      Change{"two rows far apart", {{3, 2}, {60, 30}}, RowBand{2, 31}},
+                      Change{"every row", {{0, 0}, {kWidth - 1, kHeight - 1}}, RowBand{0, kHeight}}));
+
+TEST(ChangedRows, PaddingBeyondTheRowsIsNotPartOfTheFrame)
+{
+    Image shown(kWidth + 8, 0xFF000000u);
+    Image next(kWidth + 3, 0xFF000000u);
+    for (int y = 0; y < kHeight; ++y) next.at(kWidth + 1, y) = 0x12345678u;
+    EXPECT_TRUE(changedRows(next.view(), shown.view(), kWidth, kHeight).empty());
+    next.at(5, 7) = 0xFFFFFFFFu;
+    EXPECT_EQ(changedRows(next.view(), shown.view(), kWidth, kHeight), (RowBand{7, 8}));
+}
+
+TEST(ChangedRows, AnEmptyFrameHasNoRows)
+{
+    const Image a;
+    EXPECT_TRUE(changedRows(a.view(), a.view(), 0, kHeight).empty());
+    EXPECT_TRUE(changedRows(a.view(), a.view(), kWidth, 0).empty());
+}
+
+TEST(RowBand, JoiningKeepsBothBands)
+{
+    EXPECT_EQ((RowBand{2, 5}.joined(RowBand{8, 9})), (RowBand{2, 9}));
+    EXPECT_EQ((RowBand{}.joined(RowBand{8, 9})), (RowBand{8, 9}));
+    EXPECT_EQ((RowBand{3, 4}.joined(RowBand{})), (RowBand{3, 4}));
+    EXPECT_EQ((RowBand{3, 4}).rows(), 1);
+    EXPECT_EQ(RowBand{}.rows(), 0);
+}
+
+}  // namespace
