@@ -7,7 +7,7 @@ packages=(
   libsdl2-dev libcairo2-dev libfontconfig-dev libfreetype-dev libfaudio-dev fonts-dejavu-core
   libx11-dev libxext-dev libwayland-dev wayland-protocols libdecor-0-plugin-1-cairo
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  xvfb xdotool openbox wmctrl x11-utils xauth imagemagick sox weston libxdamage-dev libxtst-dev
+  xvfb xdotool openbox wmctrl x11-utils xauth imagemagick sox weston icewm libxdamage-dev libxtst-dev
 )
 
 # The 64-bit Windows build (mingw-w64) and its smoke test under Wine with a null audio sink.

@@ -5,6 +5,7 @@
 #include "platform/core/Windows.h"
 #include "platform/linux/DesktopWindowSystem.h"
 #include "platform/linux/MonotonicClock.h"
+#include "platform/linux/X11Desktop.h"
 
 namespace platform::desktop {
 
@@ -35,10 +36,11 @@ void DesktopWindowSystem::finishUserResizes()
         if (!w) continue;
         int width = 0, height = 0;
         SDL_GetWindowSize(w->window.get(), &width, &height);
-        // A window the desktop shows full screen keeps the screen's shape, whatever the rules.
-        const bool fullScreen = (SDL_GetWindowFlags(w->window.get()) & SDL_WINDOW_FULLSCREEN) != 0;
         const auto correction = w->resizes.settle(outerOf(*w), width, height, now, [&]() -> std::optional<SizeRules> {
-            if (fullScreen) return std::nullopt;
+            // A window the desktop shows full screen keeps the screen's shape, whatever the rules.
+            if ((SDL_GetWindowFlags(w->window.get()) & SDL_WINDOW_FULLSCREEN) ||
+                (video_.desktop() == Desktop::X11 && fullScreenOnX11(w->window.get())))
+                return std::nullopt;
             const SizeRules rules = askSizeRules(hwnd, w->frame);
             if (find(hwnd) != w) return std::nullopt;
             return w->rules = rules;

@@ -198,6 +198,27 @@ FrameExtents frameExtentsOf(SDL_Window* window)
     return FrameExtents{0, 0, 0, 0};
 }
 
+bool fullScreenOnX11(SDL_Window* window)
+{
+    const auto x = handlesOf(window);
+    if (!x) return false;
+    const Atom state = XInternAtom(x->display, "_NET_WM_STATE", False);
+    const Atom fullScreen = XInternAtom(x->display, "_NET_WM_STATE_FULLSCREEN", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool found = false;
+    if (XGetWindowProperty(x->display, x->window, state, 0, 64, False, XA_ATOM, &type, &format, &count, &after,
+                           &data) == Success &&
+        type == XA_ATOM && format == 32) {
+        const auto* atoms = reinterpret_cast<const Atom*>(data);
+        for (unsigned long i = 0; i < count && !found; ++i) found = atoms[i] == fullScreen;
+    }
+    if (data) XFree(data);
+    return found;
+}
+
 void activateWindow(SDL_Window* window)
 {
     const auto x = handlesOf(window);

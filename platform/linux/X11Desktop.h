@@ -29,6 +29,9 @@ void setSizeHints(SDL_Window* window, int minWidth, int minHeight, int aspectX, 
 // The frame the window manager puts around the window (_NET_FRAME_EXTENTS), asked for before the
 // window is mapped and waited for a short while; all zero when no window manager runs.
 FrameExtents frameExtentsOf(SDL_Window* window);
+// Whether the window manager shows the window full screen (_NET_WM_STATE_FULLSCREEN), which SDL
+// does not always learn of in time.
+bool fullScreenOnX11(SDL_Window* window);
 // Asks the window manager to activate the window (_NET_ACTIVE_WINDOW, as a pager asks, which focus
 // stealing prevention lets through).
 void activateWindow(SDL_Window* window);

@@ -39,7 +39,7 @@ export HOME="$work"  # openbox and friends keep nothing of the user's
 
 start_x() {
   # Xvfb picks a free display itself and tells its number.
-  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${1:-1920x1080}x24" -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
   pids+=($!)
   echo $! >"$work/xvfb.pid"
   for _ in $(seq 100); do
@@ -85,6 +85,19 @@ start_weston() {
   # keyboard focus whenever its X window loses the X focus, and gives it back unreliably.
   xdotool mousemove 800 500 windowfocus --sync "$weston_window" 2>/dev/null
   export WAYLAND_DISPLAY=wayland-test SDL_VIDEODRIVER=wayland
+}
+
+# icewm: a window manager that reads the Motif hints' functions (openbox keeps its maximise button
+# whatever they say).
+start_icewm() {
+  command -v icewm >/dev/null || { echo "skipped: icewm is not installed"; exit 77; }
+  icewm >"$work/icewm.log" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    sleep 0.1
+  done
+  echo "FAIL: icewm did not start"; exit 1
 }
 
 game_pid=""
@@ -523,6 +536,50 @@ run_wayland_second() {
   wait_exit 20
   status=$?
   [ $status -eq 0 ] && pass "Alt+F4 on weston ends the game with status 0" || fail "Alt+F4 on weston: status $status"
+}
+
+# Full screen through the window manager keeps the screen's own shape (16:10 here), however the
+# game keeps 16:9 while the frame is dragged, and leaving it brings back the 16:9 window.
+full_screen_round_trip() {
+  local wid=$1 size
+  wmctrl -r "$title" -b add,fullscreen
+  sleep 1.5
+  size=$(client_size "$wid")
+  [ "$size" = 1920x1200 ] && pass "full screen through the window manager: $size" || fail "full screen gave $size"
+  shot "$wid" fullscreen
+  gt "$(red_share fullscreen)" 0.002 && pass "drawing full screen" || fail "nothing drawn full screen"
+  wmctrl -r "$title" -b remove,fullscreen
+  sleep 1.5
+  size=$(client_size "$wid")
+  [ "$size" = 1280x720 ] && pass "back from full screen: $size" || fail "back from full screen: $size"
+}
+
+run_fullscreen() {
+  command -v wmctrl >/dev/null || { echo "skipped: wmctrl is not installed"; exit 77; }
+  start_x 1920x1200
+  start_wm
+  start_game
+  local wid
+  wid=$(wait_window 60) || { fail "no window"; return; }
+  wait_title "$wid" 30 || fail "no title"
+  full_screen_round_trip "$wid"
+}
+
+# Under a window manager that reads the Motif hints, the frame has no maximise: it is not among
+# the allowed actions, while full screen is and works.
+run_nomaximize() {
+  command -v wmctrl >/dev/null || { echo "skipped: wmctrl is not installed"; exit 77; }
+  start_x 1920x1200
+  start_icewm
+  start_game
+  local wid actions
+  wid=$(wait_window 60) || { fail "no window"; return; }
+  wait_title "$wid" 30 || fail "no title"
+  actions=$(xprop -id "$wid" _NET_WM_ALLOWED_ACTIONS)
+  echo "$actions" | grep -q MAXIMIZE && fail "maximise allowed: $actions" || pass "no maximise among the allowed actions"
+  echo "$actions" | grep -q _NET_WM_ACTION_FULLSCREEN && pass "full screen allowed" || fail "no full screen: $actions"
+  echo "$actions" | grep -q _NET_WM_ACTION_RESIZE && pass "resizing allowed" || fail "no resizing: $actions"
+  full_screen_round_trip "$wid"
 }
 
 # `cmake --install` of the build that holds $game: the game, its sounds beside it, the menu entry.
