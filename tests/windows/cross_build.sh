@@ -11,7 +11,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 configure=(cmake -S "$src/platform/windows" -B "$out"
   -DCMAKE_TOOLCHAIN_FILE="$src/cmake/mingw-w64-x86_64.cmake"
-  -DCMAKE_BUILD_TYPE=Release -DVANTOREL_WINDOWS_PROBE=ON -DVANTOREL_SOUNDS_DIR="$sounds")
+  -DCMAKE_BUILD_TYPE=Release -DVANTOREL_WERROR=ON -DVANTOREL_WINDOWS_PROBE=ON -DVANTOREL_SOUNDS_DIR="$sounds")
 timeout 120 "${configure[@]}" >"$out.configure.log" 2>&1 || { cat "$out.configure.log"; fail "configure"; }
 timeout 400 cmake --build "$out" -j"$(nproc)" || fail "build"
 timeout 60 cmake --build "$out" --target release || fail "release zip"
