@@ -13,7 +13,6 @@
 #include "platform/core/HarnessServices.h"
 #include "platform/headless/audio_control.h"
 #include "platform/headless/control.h"
-#include "tools/replay/PngWriter.h"
 
 namespace replay {
 
@@ -121,7 +120,7 @@ void Runner::endOfPass(std::int64_t pass)
         if (!frame || frame->pass != pass) {
             std::fprintf(stderr, "vantorel-replay: pass %lld drew no frame; %s not written\n",
                          static_cast<long long>(pass), path.c_str());
-        } else if (!writeRgbaPng(*frame, path, problem)) {
+        } else if (!hl::writePng(*frame, path, &problem)) {
             std::fprintf(stderr, "vantorel-replay: %s: %s\n", path.c_str(), problem.c_str());
         }
     }
