@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/WinMain.h"
+#include "app/WindowIdentity.h"
 #include "game/GameState.h"
 #include "platform/headless/control.h"
 #include "screens/TitleScreen.h"
@@ -15,8 +16,6 @@ namespace {
 
 namespace headless = platform::headless;
 
-constexpr const char* kClassName = "D2DZembrikVantorelApp";
-constexpr const char* kWindowTitle = "Zembrik Vantorel Test";
 
 // GameState outlives a run of the program, so give the next run what a fresh process would have.
 void freshProcess(float dpi = 96.0f)
