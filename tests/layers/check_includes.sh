@@ -2,8 +2,8 @@
 # The layers as the build keeps them: fails, naming each file and line, when
 #  - a file of the game's folders includes anything but the standard library, the game's own
 #    folders and the four platform headers the game may see;
-#  - a backend includes what only test harnesses may include, or a tool or test what only backends
-#    and the core may include.
+#  - the core or the graphics and sound layers include anything of a backend, a backend includes
+#    what only test harnesses may include, or a tool or test what only backends and the core may.
 # usage: check_includes.sh <source tree>
 set -euo pipefail
 root=$1
@@ -67,21 +67,28 @@ for folder in "${game_folders[@]}"; do
     done < <(find "$folder" -type f \( -name '*.cpp' -o -name '*.h' \) -print0 | sort -z)
 done
 
-# forbid <folder> <header>...: no file under the folder includes any of the headers.
+# forbid <folder> <pattern>...: no file under the folder includes a header whose path matches one
+# of the patterns (extended regular expressions over the quoted path).
 forbid() {
     local folder=$1
     shift
     [ -d "$folder" ] || return 0
-    for header in "$@"; do
-        while IFS= read -r hit; do
-            complain "${hit%%:*}:$(cut -d: -f2 <<<"$hit")" "includes $header, which is not for its side"
-        done < <(grep -rnE --include='*.cpp' --include='*.h' "^[[:space:]]*#[[:space:]]*include[[:space:]]*\"$header\"" "$folder" || true)
+    for pattern in "$@"; do
+        while IFS=: read -r file line text; do
+            header=$(sed -E 's/.*"([^"]*)".*/\1/' <<<"$text")
+            complain "$file:$line" "includes $header, which is not for its side"
+        done < <(grep -rnE --include='*.cpp' --include='*.h' "^[[:space:]]*#[[:space:]]*include[[:space:]]*\"$pattern\"" "$folder" | sort || true)
     done
 }
-for backend in platform/headless platform/linux platform/cairo platform/faudio platform/audio; do
-    forbid "$backend" platform/core/HarnessServices.h
+# The core and what it is built from know nothing of a backend; backends see the backend side.
+for part in platform/core platform/cairo platform/audio platform/faudio; do
+    forbid "$part" 'platform/(headless|linux)/[^"]*'
 done
-forbid tools platform/core/WindowSystem.h platform/core/BackendServices.h platform/core/WindowState.h
-forbid tests platform/core/BackendServices.h platform/core/WindowState.h
+for backend in platform/headless platform/linux platform/cairo platform/faudio platform/audio; do
+    forbid "$backend" 'platform/core/HarnessServices\.h'
+done
+# Tools and tests see the harness side.
+forbid tools 'platform/core/(WindowSystem|BackendServices|WindowState)\.h'
+forbid tests 'platform/core/(BackendServices|WindowState)\.h'
 
 exit $status

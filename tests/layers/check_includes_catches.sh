@@ -6,7 +6,8 @@ set -euo pipefail
 check=$1
 tree=$(mktemp -d)
 trap 'rm -rf "$tree"' EXIT
-mkdir -p "$tree/battle" "$tree/render" "$tree/platform/headless" "$tree/tools/replay" "$tree/tests/app"
+mkdir -p "$tree/battle" "$tree/render" "$tree/platform/core" "$tree/platform/headless" "$tree/tools/replay" \
+    "$tree/tests/app"
 
 cat >"$tree/battle/Wave.h" <<'CODE'
 #include <cstdint>
@@ -29,6 +30,10 @@ cat >"$tree/render/Draw.cpp" <<'CODE'
 #include <cairo.h>
 #include "battle/Wave.h"
 CODE
+cat >"$tree/platform/core/files.cpp" <<'CODE'
+#include "platform/core/BackendServices.h"
+#include "platform/headless/audio_control.h"
+CODE
 cat >"$tree/platform/headless/Peek.cpp" <<'CODE'
 #include "platform/core/BackendServices.h"
 #include "platform/core/HarnessServices.h"
@@ -49,6 +54,7 @@ battle/Wave.cpp:9: includes \"Missing.h\", which the game may not see
 battle/Wave.cpp:10: includes \"tools/replay/Runner.h\", which the game may not see
 battle/Wave.cpp:11: includes VANTOREL_CONFIG, which cannot be checked
 render/Draw.cpp:1: includes <cairo.h>, not of the standard library
+platform/core/files.cpp:2: includes platform/headless/audio_control.h, which is not for its side
 platform/headless/Peek.cpp:2: includes platform/core/HarnessServices.h, which is not for its side
 tools/replay/Run.cpp:2: includes platform/core/BackendServices.h, which is not for its side
 tests/app/Look.cpp:1: includes platform/core/WindowState.h, which is not for its side"
