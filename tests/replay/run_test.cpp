@@ -46,19 +46,25 @@ fs::path scratch(const std::string& name)
     return dir / name;
 }
 
-// Runs the replay with these arguments (and this standard input), from a scratch folder.
-Outcome replayWith(const std::string& args, const std::string& input = "")
+// Runs this replay executable with these arguments (and this standard input), from a scratch folder.
+Outcome runReplay(const std::string& executable, const std::string& args, const std::string& input)
 {
     const fs::path out = scratch("out.txt");
     const fs::path dir = out.parent_path();
     std::ofstream(dir / "in.txt") << input;
-    const std::string command = "cd '" + dir.string() + "' && '" VANTOREL_REPLAY "' " + args + " < in.txt > out.txt 2> err.txt";
+    const std::string command = "cd '" + dir.string() + "' && '" + executable + "' " + args + " < in.txt > out.txt 2> err.txt";
     const int raw = std::system(command.c_str());
     Outcome run;
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     run.out = slurp(dir / "out.txt");
     run.err = slurp(dir / "err.txt");
     return run;
+}
+
+// The replay of this build, with these arguments (and this standard input), from a scratch folder.
+Outcome replayWith(const std::string& args, const std::string& input = "")
+{
+    return runReplay(VANTOREL_REPLAY, args, input);
 }
 
 std::string script(const char* name) { return std::string("'") + REPLAY_SCRIPTS + "/" + name + "'"; }
@@ -256,6 +262,32 @@ TEST(Replay, SoundsAreListedOnceEachByTheLineAfterTheirStart)
     const std::string firstSounds = field(lines[0], "sounds");
     EXPECT_NE(firstSounds.find("\"SoundFire\""), std::string::npos) << firstSounds;
     EXPECT_EQ(field(lines[1], "sounds").find("\"SoundFire\""), std::string::npos) << "already listed";
+}
+
+// The game shows its folder with backslashes and opens files through that form; a backslash in a
+// real folder name must come back as itself, or the sounds would be looked for in another folder.
+TEST(Replay, SoundsComeFromBesideTheExecutableWhateverItsFolderIsCalled)
+{
+    for (const char* name : {"a\\b", "ends\\", "\\starts"}) {
+        SCOPED_TRACE(name);
+        const fs::path root = scratch("home").parent_path();
+        const fs::path home = root / name;
+        fs::create_directories(home);
+        fs::copy(fs::path(VANTOREL_REPLAY).parent_path() / "sounds", home / "sounds", fs::copy_options::recursive);
+        fs::copy_file(VANTOREL_REPLAY, home / "vantorel-replay");
+        fs::permissions(home / "vantorel-replay", fs::perms::owner_all);
+        // Where a plain '\\'-to-'/' reading leads: a folder of the same shape without sounds.
+        std::string decoy = home.string();
+        std::replace(decoy.begin(), decoy.end(), '\\', '/');
+        fs::create_directories(fs::path(decoy) / "sounds");
+
+        const Outcome run = runReplay((home / "vantorel-replay").string(), "--until 3.5 -", "0.5 tap ENTER\n3.2 state\n");
+        ASSERT_EQ(run.status, 0) << run.err;
+        ASSERT_EQ(run.lines().size(), 2u);
+        const std::string sounds = field(run.lines()[0], "sounds");
+        EXPECT_NE(sounds.find("\"SoundWarning\""), std::string::npos) << sounds;
+        fs::remove_all(root);
+    }
 }
 
 TEST(Replay, WithoutAnAudioDeviceTheGameDoesNotStartAndOneLineIsWritten)
