@@ -18,6 +18,11 @@ png_byte straight(std::uint32_t channel, std::uint32_t alpha)
     return static_cast<png_byte>(value > 255 ? 255 : value);
 }
 
+// libpng's failures come back through the jump below and are reported by the caller, in one line:
+// nothing of libpng's own is printed.
+[[noreturn]] void quietError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void quietWarning(png_structp, png_const_charp) {}
+
 }  // namespace
 
 bool writeRgbaPng(const platform::headless::Frame& frame, const std::string& path, std::string& problem)
@@ -33,7 +38,7 @@ bool writeRgbaPng(const platform::headless::Frame& frame, const std::string& pat
         problem = "cannot be written";
         return false;
     }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, quietError, quietWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (png == nullptr || info == nullptr) {
         png_destroy_write_struct(&png, nullptr);
