@@ -20,10 +20,14 @@ png_byte straight(std::uint32_t channel, std::uint32_t alpha)
     return static_cast<png_byte>(value > 255 ? 255 : value);
 }
 
+// libpng's own handlers print to stderr; the caller reports a failure in its own one line.
+[[noreturn]] void quietError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void quietWarning(png_structp, png_const_charp) {}
+
 // Encodes the rows into the open file; false when libpng reports a failure.
 bool encode(std::FILE* file, std::size_t width, std::size_t height, std::vector<png_bytep>& rows)
 {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, quietError, quietWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (png == nullptr || info == nullptr) {
         png_destroy_write_struct(&png, nullptr);

@@ -323,4 +323,27 @@ TEST(GameApp, ALostDeviceSkipsExactlyOneFrame)
     EXPECT_EQ(presents[5] - presents[4], 1);
 }
 
+// After a lost device the target is made anew at the client's size; a client past the surface
+// limit cannot have one, so frames are skipped until the window is small enough again.
+TEST(GameApp, AClientPastTheSurfaceLimitSkipsFramesAndTheGamePlaysOn)
+{
+    freshProcess();
+    std::vector<std::int64_t> presents;
+    headless::setPassHook([&](std::int64_t pass) {
+        presents.push_back(headless::presentCount());
+        if (pass == 2) {
+            headless::resizeClient(16400, 90);
+            headless::loseDeviceOnNextPresent();
+        }
+        if (pass == 8) headless::resizeClient(640, 360);
+        if (pass == 12) headless::postClose();
+    });
+    EXPECT_EQ(runWinMain(), 0);
+    ASSERT_GE(presents.size(), 12u);
+    EXPECT_EQ(presents[8] - presents[4], 0) << "no target, no frame";
+    EXPECT_GT(presents[11] - presents[9], 0) << "drawing again once the window fits";
+    ASSERT_TRUE(headless::lastFrame().has_value());
+    EXPECT_EQ(headless::lastFrame()->width, 640);
+}
+
 }  // namespace

@@ -10,6 +10,8 @@ exe=$build/vantorel.exe
 probe_exe=$build/vantorel-probe.exe
 title="Zembrik Vantorel Test"
 skip=77
+# shellcheck source=find_window.sh
+. "$(dirname "$0")/find_window.sh"
 
 fail() {
   echo "FAIL: $*" >&2
@@ -124,8 +126,7 @@ read -r word width height <"$work/client.txt"
 echo "client area: ${width} x ${height}"
 [ "$word $width $height" = "client 1280 720" ] || fail "client area is ${width} x ${height}, not 1280 x 720"
 
-xwin=$(timeout 10 xdotool search --sync --onlyvisible --name "^$title\$" | head -n 1)
-[ -n "$xwin" ] || fail "no X window for \"$title\""
+xwin=$(find_window "$title") || fail "no X window for \"$title\""
 
 step "playing a few seconds on the keyboard"
 # What the game plays goes to the null sink; its monitor is recorded while the keys go in.
@@ -222,7 +223,7 @@ if [ "$code" = 137 ] || [ "$code" = 139 ]; then
   echo "WARNING: Wine's process teardown ended with signal status $code; closing once more"
   start_game "$work/again.status"
   wait_for_window || fail "the window did not appear again"
-  xwin=$(timeout 10 xdotool search --sync --onlyvisible --name "^$title\$" | head -n 1)
+  xwin=$(find_window "$title") || fail "no X window for \"$title\" on the second run"
   timeout 10 wmctrl -i -c "$xwin" || fail "cannot close the window"
   code=$(wait_for_exit "$work/again.status" "the game, its window closed,") || exit 1
 fi
