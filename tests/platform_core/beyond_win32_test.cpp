@@ -2,6 +2,8 @@
 // backends and harnesses (ending the loop, the first quit request, a running copy of the game, the
 // count of COM initialisations), and null arguments, for which Windows promises nothing.
 #include "WindowFixture.h"
+#include "platform/core/Windows.h"
+#include "platform/headless/control.h"
 
 namespace {
 
