@@ -11,7 +11,7 @@
 
 #include "platform/win32.h"
 #ifndef _WIN32
-#include "platform/core/Windows.h"
+#include "platform/core/HarnessServices.h"
 #include "platform/headless/control.h"
 #endif
 
@@ -130,9 +130,6 @@ protected:
     }
     static bool windowExists(HWND hwnd) { return IsWindow(hwnd) != FALSE; }
     static bool windowVisible(HWND hwnd) { return IsWindowVisible(hwnd) != FALSE; }
-    // WM_SYSKEYDOWN's lParam as the keyboard sends it: a repeat count of 1 and, with Alt held,
-    // the context code (bit 29).
-    static LPARAM sysKeyDownLParam(bool altHeld) { return 1 | (altHeld ? LPARAM{1} << 29 : 0); }
 
     // Windows keeps windows, classes and the queue for the life of the process: destroy this
     // thread's windows of the classes the test registered, unregister those, drain the queue.
@@ -163,7 +160,6 @@ protected:
         return false;
     }
     static bool windowVisible(HWND hwnd) { return platform::isWindowVisible(hwnd); }
-    static LPARAM sysKeyDownLParam(bool altHeld) { return platform::keyMessageLParam(false, altHeld); }
 
     static void cleanSlate()
     {

@@ -2,7 +2,7 @@
 // backends and harnesses (ending the loop, the first quit request, a running copy of the game, the
 // count of COM initialisations), and null arguments, for which Windows promises nothing.
 #include "WindowFixture.h"
-#include "platform/core/Windows.h"
+#include "platform/core/HarnessServices.h"
 #include "platform/headless/control.h"
 
 namespace {
@@ -23,7 +23,7 @@ TEST_F(NullArguments, AreRefused)
 TEST_F(Harness, EndingTheLoopComesAheadOfEverythingAndIsNoQuitRequest)
 {
     ASSERT_TRUE(PostMessageA(nullptr, WM_USER, 0, 0));
-    platform::endMessageLoop();
+    platform::headless::endRun();
     MSG msg{};
     ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
     EXPECT_EQ(msg.message, WM_QUIT);

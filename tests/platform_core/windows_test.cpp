@@ -247,7 +247,7 @@ TEST_P(AltF4, ClosesOnlyWithAltAndF4)
 {
     const auto [key, altHeld, closes] = GetParam();
     const HWND hwnd = makeWindow();
-    SendMessageA(hwnd, WM_SYSKEYDOWN, static_cast<WPARAM>(key), sysKeyDownLParam(altHeld));
+    SendMessageA(hwnd, WM_SYSKEYDOWN, static_cast<WPARAM>(key), MAKELPARAM(1, altHeld ? KF_ALTDOWN : 0));
     dispatchQueued();
     EXPECT_EQ(receivedMessage(WM_CLOSE), closes);
     EXPECT_EQ(windowExists(hwnd), !closes);
@@ -263,7 +263,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, AltF4,
 TEST_F(WindowsWineDiffers, AltF4ClosesBeforeTheKeyMessageReturns)
 {
     const HWND hwnd = makeWindow();
-    SendMessageA(hwnd, WM_SYSKEYDOWN, static_cast<WPARAM>(VK_F4), sysKeyDownLParam(true));
+    SendMessageA(hwnd, WM_SYSKEYDOWN, static_cast<WPARAM>(VK_F4), MAKELPARAM(1, KF_ALTDOWN));
     EXPECT_FALSE(windowExists(hwnd));
 }
 
