@@ -133,8 +133,11 @@ protected:
 
     // Windows keeps windows, classes and the queue for the life of the process: destroy this
     // thread's windows of the classes the test registered, unregister those, drain the queue.
+    // The pointer goes to the screen's far corner, away from the test windows at its top left:
+    // a window that appears under it is sent mouse moves, which our layer never makes.
     static void cleanSlate()
     {
+        SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
         EnumThreadWindows(
             GetCurrentThreadId(),
             [](HWND hwnd, LPARAM) -> BOOL {

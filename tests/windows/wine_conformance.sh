@@ -32,9 +32,10 @@ trap wine_cleanup EXIT
 wine_environment
 
 # No window manager: Wine then places and activates its windows itself, and nothing else moves
-# them. Unmanaged windows close without waiting for a window manager that never answers. The screen
-# is large so that the pointer, in its middle, lies outside every test window (at the top left):
-# a window that appears under it would be sent mouse moves, which our layer never makes.
+# them. Unmanaged windows close without waiting for a window manager that never answers. The tests
+# move Wine's pointer away from their windows; the screen is large so that the X server's own
+# pointer, in its middle, lies outside them too (at the top left), or its crossings would reach
+# Wine as mouse moves.
 step "starting a virtual display"
 start_virtual_display 4000x3000x24 || fail "Xvfb did not start"
 
