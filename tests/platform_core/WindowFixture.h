@@ -155,7 +155,7 @@ protected:
         }
     }
 #else
-    static bool recorded(UINT) { return true; }  // our layer sends nothing it does not mean
+    static bool recorded(UINT) { return true; }  // every message our layer sends is meant
     static bool windowExists(HWND hwnd)
     {
         for (HWND live : platform::liveWindows())
