@@ -86,5 +86,6 @@ install(CODE "
   set(VANTOREL_PACKAGE_SOURCE \"${CMAKE_SOURCE_DIR}/tools/package\")
   set(VANTOREL_MADE \"${vantorel_made}\")
   set(VANTOREL_GZIP \"${VANTOREL_GZIP}\")
+  set(VANTOREL_STRIP \"${CMAKE_STRIP}\")
   include(\"${CMAKE_SOURCE_DIR}/cmake/InstallPaths.cmake\")
 ")

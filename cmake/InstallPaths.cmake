@@ -20,6 +20,9 @@ function(vantorel_link target link)
 endfunction()
 
 if(VANTOREL_DEBIAN_LAYOUT)
+  # Stripped as Debian strips executables: the symbols, and the compiler's notes that nothing reads.
+  execute_process(COMMAND "${VANTOREL_STRIP}" --remove-section=.comment --remove-section=.note
+                          "${root}/${VANTOREL_EXEC_DIR}/vantorel" COMMAND_ERROR_IS_FATAL ANY)
   # Relative links, as Debian wants them inside one top-level folder.
   vantorel_link("../../../${VANTOREL_SOUND_DATA_DIR}" "${VANTOREL_EXEC_DIR}/sounds")
   vantorel_installed("${root}/${VANTOREL_EXEC_DIR}/sounds")

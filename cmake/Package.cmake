@@ -21,7 +21,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
-set(CPACK_STRIP_FILES ON)
+# The install rules strip the executable themselves (cmake/InstallPaths.cmake), as Debian does.
 # Installed with DESTDIR, so that the install rules see the prefix /usr itself and write it into
 # the desktop entry and the manual page.
 set(CPACK_SET_DESTDIR ON)
