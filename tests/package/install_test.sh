@@ -64,10 +64,11 @@ version=$(dpkg-deb -f "$deb" Version)
 # Depends come from the libraries the game links, so the display, drawing, font and sound
 # libraries are all named.
 depends=$(dpkg-deb -f "$deb" Depends)
+named=yes
 for library in libsdl2-2.0-0 libcairo2 libfontconfig1 libfaudio0 libc6; do
-  grep -qw -- "$library" <<<"$depends" || fail "Depends lacks $library: $depends"
+  grep -qw -- "$library" <<<"$depends" || { fail "Depends lacks $library: $depends"; named=no; }
 done
-pass "Depends: $depends"
+[ $named = yes ] && pass "Depends: $depends"
 
 # lintian's verdict: no error and no warning (the information tags are printed).
 if timeout 600 lintian --fail-on error,warning --display-info "$deb" >"$work/lintian.log" 2>&1; then
