@@ -12,7 +12,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "platform/headless/audio_control.h"
+#include "platform/core/BackendServices.h"
 #include "platform/win32.h"
 
 namespace {
@@ -67,66 +67,67 @@ DWORD errorFromErrno(int error)
     }
 }
 
-// A Windows path as POSIX sees it: both '\' and '/' separate folders.
+// The executable's real path, or nullopt with errno set (ERANGE: longer than the buffer).
+std::optional<std::string> executablePath()
+{
+    char buffer[4096];
+    const ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer);
+    if (length <= 0 || static_cast<std::size_t>(length) >= sizeof buffer) {
+        if (length > 0) errno = ERANGE;
+        return std::nullopt;
+    }
+    return std::string(buffer, static_cast<std::size_t>(length));
+}
+
+// A path with its folders shown as Windows shows them, with backslashes.
+std::string windowsForm(std::string path)
+{
+    for (char& c : path)
+        if (c == '/') c = '\\';
+    return path;
+}
+
+// A Windows path as POSIX sees it: both '\' and '/' separate folders. The executable's own folder is
+// the exception: it is shown with backslashes (GetModuleFileNameA), and a path that begins with it as
+// shown begins with its real name, whatever '\' that name holds, so the game reads its own sounds.
 std::string posixPath(const char* windowsPath)
 {
     std::string path(windowsPath);
-    for (char& c : path)
-        if (c == '\\') c = '/';
+    std::size_t realPart = 0;
+    if (const std::optional<std::string> executable = executablePath()) {
+        const std::string folder = executable->substr(0, executable->rfind('/') + 1);
+        if (path.compare(0, folder.size(), windowsForm(folder)) == 0) {
+            path.replace(0, folder.size(), folder);
+            realPart = folder.size();
+        }
+    }
+    for (std::size_t i = realPart; i < path.size(); ++i)
+        if (path[i] == '\\') path[i] = '/';
     return path;
 }
-
-// The path GetModuleFileNameA reports: the executable's real path, or what a test put in its place.
-std::optional<std::string>& modulePathOverride()
-{
-    static std::optional<std::string> path;
-    return path;
-}
-
-bool moduleCallFails = false;
 
 }  // namespace
 
-namespace platform::headless {
+namespace platform {
 
-void setModuleFileName(const char* path)
+DWORD processExecutablePath(std::string& path)
 {
-    moduleCallFails = false;
-    if (path)
-        modulePathOverride() = std::string(path);
-    else
-        modulePathOverride().reset();
+    const std::optional<std::string> executable = executablePath();
+    if (!executable) return errno == ERANGE ? ERROR_INSUFFICIENT_BUFFER : errorFromErrno(errno);
+    // Windows shows the folders of a path with backslashes; so does the game.
+    path = windowsForm(*executable);
+    return ERROR_SUCCESS;
 }
 
-void failModuleFileName()
-{
-    modulePathOverride().reset();
-    moduleCallFails = true;
-}
-
-}  // namespace platform::headless
+}  // namespace platform
 
 // Every module is the executable: the program loads no libraries of its own, so any handle means it.
 DWORD GetModuleFileNameA(HMODULE, LPSTR fileName, DWORD size)
 {
-    if (moduleCallFails) {
-        SetLastError(ERROR_FILE_NOT_FOUND);
-        return 0;
-    }
     std::string path;
-    if (modulePathOverride()) {
-        path = *modulePathOverride();
-    } else {
-        char buffer[4096];
-        const ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer);
-        if (length <= 0 || static_cast<std::size_t>(length) >= sizeof buffer) {
-            SetLastError(length <= 0 ? errorFromErrno(errno) : ERROR_INSUFFICIENT_BUFFER);
-            return 0;
-        }
-        path.assign(buffer, static_cast<std::size_t>(length));
-        // Windows shows the folders of a path with backslashes; so does the game.
-        for (char& c : path)
-            if (c == '/') c = '\\';
+    if (const DWORD error = platform::windowSystem().executablePath(path); error != ERROR_SUCCESS) {
+        SetLastError(error);
+        return 0;
     }
     if (!fileName || size == 0) {
         SetLastError(ERROR_INSUFFICIENT_BUFFER);

@@ -2,8 +2,9 @@
 // WM_PAINT made on demand, and delivery to the window procedure of the window's class.
 #include <algorithm>
 
+#include "platform/core/BackendServices.h"
 #include "platform/core/WindowState.h"
-#include "platform/core/Windows.h"
+#include "platform/core/HarnessServices.h"
 
 namespace platform::core {
 namespace {
@@ -159,7 +160,7 @@ std::optional<int> firstQuitRequest()
 LPARAM keyMessageLParam(bool release, bool altHeld)
 {
     LPARAM value = 1;                    // repeat count
-    if (altHeld) value |= LPARAM{1} << 29;  // context code: Alt is down
+    if (altHeld) value |= kAltHeldBit;
     if (release) value |= (LPARAM{1} << 30) | (LPARAM{1} << 31);  // was down, is going up
     return value;
 }

@@ -4,8 +4,8 @@
 #include <cctype>
 #include <cstring>
 
+#include "platform/core/BackendServices.h"
 #include "platform/core/WindowState.h"
-#include "platform/core/Windows.h"
 
 namespace platform::core {
 namespace {
@@ -151,13 +151,11 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     }
     // After creation the window learns its size and position, as on Windows.
     Window* w = findWindow(hwnd);
-    SendMessageA(hwnd, WM_SIZE, SIZE_RESTORED,
-                 static_cast<LPARAM>((static_cast<DWORD>(clientHeight(*w)) << 16) | static_cast<DWORD>(clientWidth(*w))));
+    SendMessageA(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(clientWidth(*w), clientHeight(*w)));
     if ((w = findWindow(hwnd)) == nullptr) return nullptr;
     const LONG cx = w->outer.left + w->frame.left;
     const LONG cy = w->outer.top + w->frame.top;
-    SendMessageA(hwnd, WM_MOVE, 0,
-                 static_cast<LPARAM>((static_cast<DWORD>(cy & 0xFFFF) << 16) | static_cast<DWORD>(cx & 0xFFFF)));
+    SendMessageA(hwnd, WM_MOVE, 0, MAKELPARAM(cx, cy));
     if ((w = findWindow(hwnd)) == nullptr) return nullptr;
     if (style & WS_VISIBLE) ShowWindow(hwnd, SW_SHOW);
     return hwnd;
@@ -259,19 +257,17 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint)
     if (before.left != w->outer.left || before.top != w->outer.top) {
         const LONG cx = w->outer.left + w->frame.left;
         const LONG cy = w->outer.top + w->frame.top;
-        SendMessageA(hwnd, WM_MOVE, 0,
-                     static_cast<LPARAM>((static_cast<DWORD>(cy & 0xFFFF) << 16) | static_cast<DWORD>(cx & 0xFFFF)));
+        SendMessageA(hwnd, WM_MOVE, 0, MAKELPARAM(cx, cy));
     }
     if ((cw != oldCw || ch != oldCh) && findWindow(hwnd) != nullptr)
-        SendMessageA(hwnd, WM_SIZE, SIZE_RESTORED,
-                     static_cast<LPARAM>((static_cast<DWORD>(ch) << 16) | static_cast<DWORD>(cw)));
+        SendMessageA(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(cw, ch));
     return TRUE;
 }
 
 BOOL ShowWindow(HWND hwnd, int command)
 {
     Window* w = findWindow(hwnd);
-    if (w == nullptr) return windowSystem().foreignShow(hwnd, command);
+    if (w == nullptr) return windowSystem().otherCopies().showCopy(hwnd, command);
     const bool wasVisible = w->visible;
     const bool wasMinimized = w->minimized;
     switch (command) {
@@ -299,8 +295,7 @@ BOOL ShowWindow(HWND hwnd, int command)
     if (wasMinimized != w->minimized) {
         const LONG cw = clientWidth(*w);
         const LONG ch = clientHeight(*w);
-        SendMessageA(hwnd, WM_SIZE, w->minimized ? SIZE_MINIMIZED : SIZE_RESTORED,
-                     static_cast<LPARAM>((static_cast<DWORD>(ch) << 16) | static_cast<DWORD>(cw)));
+        SendMessageA(hwnd, WM_SIZE, w->minimized ? SIZE_MINIMIZED : SIZE_RESTORED, MAKELPARAM(cw, ch));
     }
     return wasVisible ? TRUE : FALSE;
 }
@@ -359,7 +354,7 @@ BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL /*erase: the game draws ev
 HWND FindWindowA(LPCSTR className, LPCSTR windowName)
 {
     const std::optional<std::string> key = className ? classKey(className) : std::nullopt;
-    if (className != nullptr && !key) return windowSystem().findForeignWindow(className, windowName);
+    if (className != nullptr && !key) return windowSystem().otherCopies().findCopy(className, windowName);
     const std::string title = windowName ? lowerName(windowName) : "";
     for (const auto& [id, w] : windowTable()) {
         if (w->destroying) continue;
@@ -367,7 +362,7 @@ HWND FindWindowA(LPCSTR className, LPCSTR windowName)
         if (windowName && lowerName(w->title.c_str()) != title) continue;
         return w->handle;
     }
-    return windowSystem().findForeignWindow(className, windowName);
+    return windowSystem().otherCopies().findCopy(className, windowName);
 }
 
 BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement)
@@ -377,7 +372,7 @@ BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement)
         return FALSE;
     }
     const Window* w = findWindow(hwnd);
-    if (w == nullptr) return windowSystem().foreignPlacement(hwnd, placement);
+    if (w == nullptr) return windowSystem().otherCopies().copyPlacement(hwnd, placement);
     placement->flags = 0;
     placement->showCmd = !w->visible ? SW_HIDE : w->minimized ? SW_SHOWMINIMIZED : SW_SHOWNORMAL;
     placement->ptMinPosition = POINT{-1, -1};
@@ -388,7 +383,7 @@ BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement)
 
 BOOL SetForegroundWindow(HWND hwnd)
 {
-    if (findWindow(hwnd) == nullptr) return windowSystem().foreignSetForeground(hwnd);
+    if (findWindow(hwnd) == nullptr) return windowSystem().otherCopies().bringCopyToFront(hwnd);
     return TRUE;  // the process's own window is in front already as far as the game can tell
 }
 

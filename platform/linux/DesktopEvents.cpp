@@ -2,19 +2,11 @@
 // activation, the desktop's resizes, minimising and restoring, closing, and display changes.
 #include <vector>
 
-#include "platform/core/Windows.h"
+#include "platform/core/BackendServices.h"
 #include "platform/linux/DesktopWindowSystem.h"
 #include "platform/linux/VirtualKeys.h"
 
 namespace platform::desktop {
-namespace {
-
-LPARAM sizeParam(int width, int height)
-{
-    return static_cast<LPARAM>((static_cast<DWORD>(height & 0xFFFF) << 16) | static_cast<DWORD>(width & 0xFFFF));
-}
-
-}  // namespace
 
 void DesktopWindowSystem::handleWindowEvent(NativeWindow& w, const SDL_WindowEvent& event)
 {
@@ -55,7 +47,7 @@ void DesktopWindowSystem::handleWindowEvent(NativeWindow& w, const SDL_WindowEve
         const int display = SDL_GetWindowDisplayIndex(w.window.get());
         if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0)
             PostMessageA(hwnd, WM_DISPLAYCHANGE, static_cast<WPARAM>(SDL_BITSPERPIXEL(mode.format)),
-                         sizeParam(mode.w, mode.h));
+                         MAKELPARAM(mode.w, mode.h));
         break;
     }
     default: break;
@@ -87,7 +79,7 @@ void DesktopWindowSystem::handleEvent(const SDL_Event& event)
         }
         for (const HWND hwnd : all)
             PostMessageA(hwnd, WM_DISPLAYCHANGE, known ? static_cast<WPARAM>(SDL_BITSPERPIXEL(mode.format)) : 32,
-                         known ? sizeParam(mode.w, mode.h) : 0);
+                         known ? MAKELPARAM(mode.w, mode.h) : 0);
         break;
     }
     case SDL_QUIT: {

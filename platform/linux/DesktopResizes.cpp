@@ -2,7 +2,7 @@
 // repaint), and a finished one that broke the window procedure's rules corrected by its sizing loop.
 #include <vector>
 
-#include "platform/core/Windows.h"
+#include "platform/core/BackendServices.h"
 #include "platform/linux/DesktopWindowSystem.h"
 #include "platform/linux/MonotonicClock.h"
 #include "platform/linux/X11Desktop.h"

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/core/BackendServices.h"
 #include "platform/d2d.h"
 #include "platform/linux/MonotonicClock.h"
 #include "platform/linux/X11Desktop.h"
@@ -73,13 +74,17 @@ float DesktopWindowSystem::desktopDpi()
 
 RECT DesktopWindowSystem::desktopWorkArea()
 {
+    // When SDL cannot tell: a 1920 x 1080 screen less a 40-pixel task bar.
+    constexpr RECT kFallbackWorkArea{0, 0, 1920, 1040};
     startVideo();
     SDL_Rect usable{};
     const int display = windows_.empty() ? 0 : std::max(0, SDL_GetWindowDisplayIndex(windows_.begin()->second->window.get()));
     if (SDL_GetDisplayUsableBounds(display, &usable) != 0 || usable.w <= 0 || usable.h <= 0)
-        return WindowSystem::desktopWorkArea();
+        return kFallbackWorkArea;
     return RECT{usable.x, usable.y, usable.x + usable.w, usable.y + usable.h};
 }
+
+DWORD DesktopWindowSystem::executablePath(std::string& path) { return processExecutablePath(path); }
 
 NativeWindow* DesktopWindowSystem::find(HWND hwnd)
 {
@@ -116,6 +121,11 @@ void DesktopWindowSystem::pumpEvents()
     for (NativeWindow* w : serving) w->listener.serve(*w->raiser);
 }
 
+FrameStart DesktopWindowSystem::beginFrame(HWND, int, int)
+{
+    return FrameStart{};  // every frame is drawn, into the render target's own image
+}
+
 HRESULT DesktopWindowSystem::present(HWND hwnd, const FrameView& frame)
 {
     NativeWindow* w = find(hwnd);
@@ -134,19 +144,5 @@ HRESULT DesktopWindowSystem::present(HWND hwnd, const FrameView& frame)
     sleepUntil(w->pacer.wakeTime(monotonicNs()));
     return result;
 }
-
-HWND DesktopWindowSystem::findForeignWindow(const char* className, const char* title)
-{
-    return foreign_.find(className, title);
-}
-
-BOOL DesktopWindowSystem::foreignPlacement(HWND hwnd, WINDOWPLACEMENT* placement)
-{
-    return foreign_.placement(hwnd, placement);
-}
-
-BOOL DesktopWindowSystem::foreignShow(HWND hwnd, int command) { return foreign_.show(hwnd, command); }
-
-BOOL DesktopWindowSystem::foreignSetForeground(HWND hwnd) { return foreign_.setForeground(hwnd); }
 
 }  // namespace platform::desktop

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "platform/core/WindowSystem.h"
 #include "platform/linux/InstanceForwarding.h"
@@ -33,7 +34,9 @@ public:
     std::int64_t calendarSeconds() override;
     float desktopDpi() override;
     RECT desktopWorkArea() override;
+    DWORD executablePath(std::string& path) override;
     void pumpEvents() override;
+    FrameStart beginFrame(HWND hwnd, int width, int height) override;
     HRESULT present(HWND hwnd, const FrameView& frame) override;
 
     // WindowCreation.cpp.
@@ -44,11 +47,8 @@ public:
     void moveNativeWindow(HWND hwnd, const RECT& outer) override;
     void showNativeWindow(HWND hwnd, int command) override;
 
-    // InstanceForwarding.cpp does the work.
-    HWND findForeignWindow(const char* className, const char* title) override;
-    BOOL foreignPlacement(HWND hwnd, WINDOWPLACEMENT* placement) override;
-    BOOL foreignShow(HWND hwnd, int command) override;
-    BOOL foreignSetForeground(HWND hwnd) override;
+    // InstanceForwarding.cpp.
+    OtherCopies& otherCopies() override { return foreign_; }
 
 private:
     void startVideo();

@@ -57,14 +57,14 @@ void WindowRaiser::foreground()
     }
 }
 
-HWND ForeignCopy::find(const char* className, const char* title)
+HWND ForeignCopy::findCopy(const char* className, const char* title)
 {
     // The running copy is known by its class and title together.
     if (!className || !title) return nullptr;
     return link_.connect(instanceNameFor(className, title)) ? foreignHandle() : nullptr;
 }
 
-BOOL ForeignCopy::placement(HWND hwnd, WINDOWPLACEMENT* placement)
+BOOL ForeignCopy::copyPlacement(HWND hwnd, WINDOWPLACEMENT* placement)
 {
     if (hwnd != foreignHandle() || !placement) return FALSE;
     const int showCmd = link_.send(InstanceRequest::Placement);
@@ -77,7 +77,7 @@ BOOL ForeignCopy::placement(HWND hwnd, WINDOWPLACEMENT* placement)
     return TRUE;
 }
 
-BOOL ForeignCopy::show(HWND hwnd, int command)
+BOOL ForeignCopy::showCopy(HWND hwnd, int command)
 {
     if (hwnd != foreignHandle()) return FALSE;
     // Restoring is all a second copy asks; other commands are not passed on.
@@ -85,7 +85,7 @@ BOOL ForeignCopy::show(HWND hwnd, int command)
     return link_.send(InstanceRequest::Restore) != 0 ? TRUE : FALSE;
 }
 
-BOOL ForeignCopy::setForeground(HWND hwnd)
+BOOL ForeignCopy::bringCopyToFront(HWND hwnd)
 {
     if (hwnd != foreignHandle()) return FALSE;
     return link_.send(InstanceRequest::Foreground) != 0 ? TRUE : FALSE;

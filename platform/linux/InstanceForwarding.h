@@ -35,13 +35,13 @@ private:
 };
 
 // A second copy's view of the running one.
-class ForeignCopy {
+class ForeignCopy final : public OtherCopies {
 public:
     // The running copy's window as a handle the core does not own, or nullptr.
-    HWND find(const char* className, const char* title);
-    BOOL placement(HWND hwnd, WINDOWPLACEMENT* placement);
-    BOOL show(HWND hwnd, int command);
-    BOOL setForeground(HWND hwnd);
+    HWND findCopy(const char* className, const char* title) override;
+    BOOL copyPlacement(HWND hwnd, WINDOWPLACEMENT* placement) override;
+    BOOL showCopy(HWND hwnd, int command) override;
+    BOOL bringCopyToFront(HWND hwnd) override;
 
 private:
     InstanceLink link_;

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <numeric>
 
-#include "platform/core/Windows.h"
+#include "platform/core/BackendServices.h"
 
 namespace platform::desktop {
 namespace {

@@ -2,7 +2,7 @@
 // its real frame, and the running copy's socket; and letting it go.
 #include <algorithm>
 
-#include "platform/core/Windows.h"
+#include "platform/core/BackendServices.h"
 #include "platform/linux/DesktopWindowSystem.h"
 #include "platform/linux/X11Desktop.h"
 

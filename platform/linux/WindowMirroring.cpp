@@ -2,7 +2,7 @@
 // minimising, and the window procedure's size rules told to the window manager before it shows.
 #include <utility>
 
-#include "platform/core/Windows.h"
+#include "platform/core/BackendServices.h"
 #include "platform/linux/DesktopWindowSystem.h"
 #include "platform/linux/MonotonicClock.h"
 #include "platform/linux/X11Desktop.h"
