@@ -34,6 +34,8 @@ int connectionBroken(Display* display)
 
 void endWithoutDesktop(const char* reason) { endWith(std::string("no desktop to open a window on: ") + reason); }
 
+void endWithoutWindow(const char* reason) { endWith(std::string("the window could not be opened: ") + reason); }
+
 void endOnLostDesktop(const char* desktop) { endWith(std::string("lost the connection to the desktop (") + desktop + ")"); }
 
 void endOnLostX11Connections() { XSetIOErrorHandler(connectionBroken); }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/BackendServices.h"
+#include "platform/linux/DesktopLoss.h"
 #include "platform/linux/DesktopWindowSystem.h"
 #include "platform/linux/X11Desktop.h"
 
@@ -22,11 +23,7 @@ FrameExtents DesktopWindowSystem::createNativeWindow(HWND hwnd, const NativeWind
     const int width = std::max(1, info.outerWidth);
     const int height = std::max(1, info.outerHeight);
     w->window.reset(SDL_CreateWindow(info.title ? info.title : "", info.x, info.y, width, height, flags));
-    if (!w->window) {
-        std::fprintf(stderr, "vantorel: the window could not be opened: %s\n", SDL_GetError());
-        endMessageLoop();
-        return FrameExtents{0, 0, 0, 0};
-    }
+    if (!w->window) endWithoutWindow(SDL_GetError());
     w->presenter = choosePresenter(w->window.get(), video_.wayland(w->window.get()));
     static const SdlPtr<SDL_Cursor> arrow(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW));
     if (arrow) SDL_SetCursor(arrow.get());
