@@ -9,11 +9,18 @@
 namespace platform::desktop {
 namespace {
 
+// The frames' colours few enough to keep a row of each.
+constexpr std::size_t kMostColourRows = 8;
+
+const std::uint32_t* rowAt(const RowImage& image, int y)
+{
+    return reinterpret_cast<const std::uint32_t*>(reinterpret_cast<const unsigned char*>(image.pixels) +
+                                                   static_cast<std::ptrdiff_t>(y) * image.strideBytes);
+}
+
 bool sameRow(const RowImage& a, const RowImage& b, int y, std::size_t rowBytes)
 {
-    const auto* rowA = reinterpret_cast<const unsigned char*>(a.pixels) + static_cast<std::ptrdiff_t>(y) * a.strideBytes;
-    const auto* rowB = reinterpret_cast<const unsigned char*>(b.pixels) + static_cast<std::ptrdiff_t>(y) * b.strideBytes;
-    return std::memcmp(rowA, rowB, rowBytes) == 0;
+    return std::memcmp(rowAt(a, y), rowAt(b, y), rowBytes) == 0;
 }
 
 }  // namespace
@@ -35,6 +42,46 @@ RowBand changedRows(const RowImage& a, const RowImage& b, int width, int height)
     int end = height;
     while (end - 1 > first && sameRow(a, b, end - 1, rowBytes)) --end;
     return RowBand{first, end};
+}
+
+const std::uint32_t* ShownRows::rowOf(std::uint32_t colour, int width)
+{
+    for (auto& [kept, row] : colourRows_)
+        if (kept == colour && row.size() == static_cast<std::size_t>(width)) return row.data();
+    std::erase_if(colourRows_, [&](const auto& kept) { return kept.second.size() != static_cast<std::size_t>(width); });
+    if (colourRows_.size() >= kMostColourRows) return nullptr;
+    colourRows_.emplace_back(colour, std::vector<std::uint32_t>(static_cast<std::size_t>(width), colour));
+    return colourRows_.back().second.data();
+}
+
+ShownRows::Row ShownRows::classify(const std::uint32_t* row, int width)
+{
+    // A row is of one colour when every pixel equals the next.
+    const bool oneColour =
+        std::memcmp(row, row + 1, static_cast<std::size_t>(width - 1) * sizeof(std::uint32_t)) == 0;
+    if (oneColour && rowOf(row[0], width)) return Row{Row::Kind::OneColour, row[0]};
+    return Row{Row::Kind::Mixed, 0};
+}
+
+RowBand ShownRows::changed(const RowImage& drawn, const RowImage& shown, int width, int height)
+{
+    if (width <= 0 || height <= 0) return {};
+    if (rows_.size() != static_cast<std::size_t>(height)) rows_.assign(static_cast<std::size_t>(height), Row{});
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * sizeof(std::uint32_t);
+    int first = height, end = 0;
+    for (int y = 0; y < height; ++y) {
+        Row& known = rows_[static_cast<std::size_t>(y)];
+        const std::uint32_t* row = rowAt(drawn, y);
+        const std::uint32_t* colourRow = known.kind == Row::Kind::OneColour ? rowOf(known.colour, width) : nullptr;
+        const std::uint32_t* against = colourRow ? colourRow : rowAt(shown, y);
+        const bool same = std::memcmp(row, against, rowBytes) == 0;
+        if (!same) {
+            first = std::min(first, y);
+            end = y + 1;
+        }
+        if (!same || known.kind == Row::Kind::Unknown) known = classify(row, width);
+    }
+    return first < end ? RowBand{first, end} : RowBand{};
 }
 
 }  // namespace platform::desktop

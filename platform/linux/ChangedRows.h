@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace platform::desktop {
 
@@ -26,5 +27,31 @@ struct RowImage {
 
 // The band from the first to the last row in which the images differ; empty when they are equal.
 RowBand changedRows(const RowImage& a, const RowImage& b, int width, int height);
+
+// The same band, for a window's frames one after another, with less of the shown frame read: the
+// rows of the shown frame that are all one colour (most of a game's frame: its background) are
+// remembered, and a new row is checked against that colour, which stays in the processor's cache,
+// instead of against the shown frame, which does not.
+class ShownRows {
+public:
+    // The band of rows in which the drawn frame differs from the shown image, which must be the
+    // frame given to the last call (or anything, after forget()). The drawn frame is then taken to
+    // be shown, whether the caller shows it or keeps the shown image as it is.
+    RowBand changed(const RowImage& drawn, const RowImage& shown, int width, int height);
+    // Nothing is known of the shown image any more (it was remade, or holds something else).
+    void forget() { rows_.clear(); }
+
+private:
+    struct Row {
+        enum class Kind : std::uint8_t { Unknown, OneColour, Mixed } kind = Kind::Unknown;
+        std::uint32_t colour = 0;
+    };
+    // A row of width pixels of this colour, to compare rows with; null when too many colours are kept.
+    const std::uint32_t* rowOf(std::uint32_t colour, int width);
+    Row classify(const std::uint32_t* row, int width);
+
+    std::vector<Row> rows_;
+    std::vector<std::pair<std::uint32_t, std::vector<std::uint32_t>>> colourRows_;
+};
 
 }  // namespace platform::desktop

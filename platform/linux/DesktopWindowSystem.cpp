@@ -121,9 +121,14 @@ void DesktopWindowSystem::pumpEvents()
     for (NativeWindow* w : serving) w->listener.serve(*w->raiser);
 }
 
-FrameStart DesktopWindowSystem::beginFrame(HWND, int, int)
+FrameStart DesktopWindowSystem::beginFrame(HWND hwnd, int width, int height)
 {
-    return FrameStart{};  // every frame is drawn, into the render target's own image
+    // Every frame is drawn: into what the display reads from where the presenter offers it (so
+    // that presenting copies nothing), else into the render target's own image.
+    FrameStart start;
+    if (NativeWindow* w = find(hwnd); w && !w->deviceLost)
+        start.pixels = w->presenter->frameMemory(width, height, start.strideBytes);
+    return start;
 }
 
 HRESULT DesktopWindowSystem::present(HWND hwnd, const FrameView& frame)

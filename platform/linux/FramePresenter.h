@@ -3,6 +3,7 @@
 // sync where there is one, or SDL's window surface where nothing better is offered.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "platform/core/WindowSystem.h"
@@ -23,6 +24,9 @@ public:
     virtual void invalidate() = 0;
     // The display's refresh period, for presenters that wait for the display themselves.
     virtual void setRefreshPeriod(std::int64_t /*periodNs*/) {}
+    // Memory the next frame, of this size, may be drawn into, so that showing it copies nothing:
+    // what the display reads from. Null where the frame is drawn into the target's own image.
+    virtual std::uint32_t* frameMemory(int /*width*/, int /*height*/, int& /*strideBytes*/) { return nullptr; }
 };
 
 // Whether a frame's pixels can be read as one: pixels there and rows at least as wide as the frame.

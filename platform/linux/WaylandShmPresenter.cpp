@@ -171,13 +171,17 @@ HRESULT WaylandShmPresenter::show(const FrameView& frame)
     if (!validFrame(frame)) return E_INVALIDARG;
     if (!link_.dispatch(0)) return E_FAIL;
     waitForCompositor();
-    const bool sameSize = shown_ && shown_->width() == frame.width && shown_->height() == frame.height;
-    const RowBand band = whole_ || !sameSize
-                             ? RowBand{0, frame.height}
-                             : changedRows(RowImage{frame.pixels, frame.strideBytes}, shown_->image(), frame.width, frame.height);
+    const bool comparable = !whole_ && shown_ && shown_->width() == frame.width && shown_->height() == frame.height;
+    if (!comparable) shownRows_.forget();
+    const RowBand band = comparable ? shownRows_.changed(RowImage{frame.pixels, frame.strideBytes}, shown_->image(),
+                                                         frame.width, frame.height)
+                                    : RowBand{0, frame.height};
     if (band.empty()) return S_OK;
     Buffer* next = freeBuffer(frame.width, frame.height);
-    if (!next) return link_.broken() ? E_FAIL : S_OK;  // dropped; the window keeps the last frame
+    if (!next) {
+        shownRows_.forget();  // the frame did not become the shown one
+        return link_.broken() ? E_FAIL : S_OK;  // dropped; the window keeps the last frame
+    }
     next->take(frame, band);
     for (const auto& b : buffers_)
         if (b.get() != next) b->stale = b->stale.joined(band);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/linux/ChangedRows.h"
 #include "platform/linux/FramePresenter.h"
 
 struct wl_callback;
@@ -43,6 +44,7 @@ private:
     wl_surface* surfaceOnQueue_;  // the same surface, its frame callbacks on the link's queue
     std::vector<std::unique_ptr<Buffer>> buffers_;
     Buffer* shown_ = nullptr;  // the buffer last given to the compositor
+    ShownRows shownRows_;
     wl_callback* frameCallback_ = nullptr;
     std::int64_t callbackAskedNs_ = 0;
     std::int64_t periodNs_ = 1000000000 / 60;

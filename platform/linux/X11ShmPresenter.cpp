@@ -1,6 +1,7 @@
-// MIT-SHM presentation: one shared image per window holds what the window shows; the rows of a new
-// frame that differ from it are written in and sent with XShmPutImage. The server reads the memory
-// itself and says when it is done, so the game waits for nothing but, rarely, that.
+// MIT-SHM presentation: two shared images per window, one holding what the window shows and one the
+// game draws the next frame into. The rows of the new frame that differ from the shown one are sent
+// with XShmPutImage, and the two trade places. A frame drawn elsewhere (the target's own image) is
+// compared with the shown image and its changed rows copied there instead.
 #include "platform/linux/X11ShmPresenter.h"
 
 #include <SDL.h>
@@ -96,6 +97,9 @@ public:
         }
     }
 
+    bool reading = false;  // sent, and the server has not yet said it read it
+
+    ShmSeg segment() const { return segment_.shmseg; }
     int width() const { return image_->width; }
     int height() const { return image_->height; }
     int strideBytes() const { return image_->bytes_per_line; }
@@ -123,9 +127,11 @@ std::unique_ptr<X11ShmPresenter> X11ShmPresenter::create(SDL_Window* window)
     XWindowAttributes attributes{};
     if (!XGetWindowAttributes(x->display, x->window, &attributes) || !attributes.visual) return nullptr;
     // The frame's words are 0xAARRGGBB in the processor's order: the window's pixels must be too.
+    // (SDL gives its windows a DirectColor visual where there is one, with a colour map that leaves
+    // every channel as it is.)
     const Visual* visual = attributes.visual;
     const int hostOrder = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
-    if (visual->c_class != TrueColor || visual->red_mask != 0xFF0000 || visual->green_mask != 0xFF00 ||
+    if ((visual->c_class != TrueColor && visual->c_class != DirectColor) || visual->red_mask != 0xFF0000 || visual->green_mask != 0xFF00 ||
         visual->blue_mask != 0xFF || (attributes.depth != 24 && attributes.depth != 32) ||
         ImageByteOrder(x->display) != hostOrder)
         return nullptr;
@@ -145,22 +151,55 @@ X11ShmPresenter::X11ShmPresenter(SDL_Window* window, std::unique_ptr<Connection>
 {
 }
 
-X11ShmPresenter::~X11ShmPresenter() { image_.reset(); }
+X11ShmPresenter::~X11ShmPresenter()
+{
+    next_.reset();
+    shown_.reset();
+}
 
-void X11ShmPresenter::waitUntilRead()
+void X11ShmPresenter::waitUntilRead(SharedImage& image)
 {
     const std::int64_t until = monotonicNs() + kReadWaitMs * kNsPerMs;
     XEvent event;
-    while (reading_) {
-        while (XCheckTypedEvent(x_->display, x_->completionType, &event)) reading_ = false;
+    while (image.reading) {
+        while (XCheckTypedEvent(x_->display, x_->completionType, &event)) {
+            const ShmSeg done = reinterpret_cast<const XShmCompletionEvent&>(event).shmseg;
+            for (SharedImage* each : {shown_.get(), next_.get()})
+                if (each && each->segment() == done) each->reading = false;
+        }
         const std::int64_t left = until - monotonicNs();
-        if (!reading_ || left <= 0) break;
+        if (!image.reading || left <= 0) break;
         pollfd connection{ConnectionNumber(x_->display), POLLIN, 0};
         poll(&connection, 1, static_cast<int>(left / kNsPerMs) + 1);
     }
-    reading_ = false;  // read by now, or the server is too slow to be waited for
+    image.reading = false;  // read by now, or the server is too slow to be waited for
 }
 
+bool X11ShmPresenter::ensure(std::unique_ptr<SharedImage>& slot, int width, int height)
+{
+    if (slot && slot->width() == width && slot->height() == height) return true;
+    slot.reset();  // the server lets go of the memory after any image it still reads
+    slot = SharedImage::create(*x_, width, height);
+    return slot != nullptr;
+}
+
+std::uint32_t* X11ShmPresenter::frameMemory(int width, int height, int& strideBytes)
+{
+    if (width <= 0 || height <= 0 || !ensure(next_, width, height)) return nullptr;
+    waitUntilRead(*next_);
+    strideBytes = next_->strideBytes();
+    return next_->pixels();
+}
+
+void X11ShmPresenter::send(SharedImage& image, int width, int first, int rows)
+{
+    XShmPutImage(x_->display, x_->window, x_->gc, image.image(), 0, first, 0, first, static_cast<unsigned>(width),
+                 static_cast<unsigned>(rows), True);
+    image.reading = true;
+    if (whole_) blackenBeyond(width, image.height());
+    whole_ = false;
+    XFlush(x_->display);
+}
 void X11ShmPresenter::blackenBeyond(int frameWidth, int frameHeight)
 {
     int width = 0, height = 0;
@@ -177,30 +216,33 @@ HRESULT X11ShmPresenter::show(const FrameView& frame)
 {
     if (frame.width <= 0 || frame.height <= 0) return S_OK;
     if (!validFrame(frame)) return E_INVALIDARG;
-    if (!image_ || image_->width() != frame.width || image_->height() != frame.height) {
-        image_.reset();
-        reading_ = false;
-        image_ = SharedImage::create(*x_, frame.width, frame.height);
-        if (!image_) return E_FAIL;
-        whole_ = true;
-    }
-    const RowImage shown{image_->pixels(), image_->strideBytes()};
-    const RowBand band = whole_ ? RowBand{0, frame.height}
-                                : changedRows(RowImage{frame.pixels, frame.strideBytes}, shown, frame.width, frame.height);
+    const bool drawnHere = next_ && frame.pixels == next_->pixels() && next_->width() == frame.width &&
+                           next_->height() == frame.height;
+    const bool comparable = !whole_ && shown_ && shown_->width() == frame.width && shown_->height() == frame.height;
+    const RowImage drawn{frame.pixels, frame.strideBytes};
+    if (!comparable) shownRows_.forget();
+    const RowBand band = comparable ? shownRows_.changed(drawn, RowImage{shown_->pixels(), shown_->strideBytes()},
+                                                         frame.width, frame.height)
+                                    : RowBand{0, frame.height};
     if (band.empty()) return S_OK;
-    waitUntilRead();
+    if (drawnHere) {
+        send(*next_, frame.width, band.first, band.rows());
+        std::swap(shown_, next_);
+        return S_OK;
+    }
+    // Drawn in the target's own image: its changed rows go into the shown image first.
+    if (!ensure(shown_, frame.width, frame.height)) {
+        shownRows_.forget();
+        return E_FAIL;
+    }
+    waitUntilRead(*shown_);
     const auto* source = reinterpret_cast<const std::uint8_t*>(frame.pixels);
-    auto* destination = reinterpret_cast<std::uint8_t*>(image_->pixels());
+    auto* destination = reinterpret_cast<std::uint8_t*>(shown_->pixels());
     const std::size_t rowBytes = static_cast<std::size_t>(frame.width) * 4;
     for (int y = band.first; y < band.end; ++y)
-        std::memcpy(destination + static_cast<std::size_t>(y) * static_cast<std::size_t>(image_->strideBytes()),
+        std::memcpy(destination + static_cast<std::size_t>(y) * static_cast<std::size_t>(shown_->strideBytes()),
                     source + static_cast<std::size_t>(y) * static_cast<std::size_t>(frame.strideBytes), rowBytes);
-    XShmPutImage(x_->display, x_->window, x_->gc, image_->image(), 0, band.first, 0, band.first,
-                 static_cast<unsigned>(frame.width), static_cast<unsigned>(band.rows()), True);
-    reading_ = true;
-    if (whole_) blackenBeyond(frame.width, frame.height);
-    whole_ = false;
-    XFlush(x_->display);
+    send(*shown_, frame.width, band.first, band.rows());
     return S_OK;
 }
 

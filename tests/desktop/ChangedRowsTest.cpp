@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <random>
 #include <vector>
 
 #include "platform/linux/ChangedRows.h"
@@ -12,6 +13,7 @@ namespace {
 using platform::desktop::changedRows;
 using platform::desktop::RowBand;
 using platform::desktop::RowImage;
+using platform::desktop::ShownRows;
 
 constexpr int kWidth = 64;
 constexpr int kHeight = 36;
@@ -76,6 +78,47 @@ TEST(RowBand, JoiningKeepsBothBands)
     EXPECT_EQ((RowBand{3, 4}.joined(RowBand{})), (RowBand{3, 4}));
     EXPECT_EQ((RowBand{3, 4}).rows(), 1);
     EXPECT_EQ(RowBand{}.rows(), 0);
+}
+
+// A window's frames one after another, as a game draws them: mostly its background colour, a few
+// rows with something on them that comes, changes and goes, and now and then a new background.
+TEST(ShownRows, FindsTheSameBandAsAFullComparisonFrameAfterFrame)
+{
+    std::mt19937 random(12345);
+    ShownRows shownRows;
+    Image shown;
+    std::uint32_t background = 0xFF000000u;
+    for (int frame = 0; frame < 400; ++frame) {
+        Image drawn = shown;
+        const int kind = static_cast<int>(random() % 6);
+        if (kind == 1 || kind == 2) drawn.at(static_cast<int>(random() % kWidth), static_cast<int>(random() % kHeight)) ^= 0x00FFFFFFu;
+        if (kind == 3) {  // a row back to the background
+            const int y = static_cast<int>(random() % kHeight);
+            for (int x = 0; x < kWidth; ++x) drawn.at(x, y) = background;
+        }
+        if (kind == 4) {  // a row of another single colour
+            const int y = static_cast<int>(random() % kHeight);
+            for (int x = 0; x < kWidth; ++x) drawn.at(x, y) = 0xFF000000u | static_cast<std::uint32_t>(random() % 12);
+        }
+        if (kind == 5 && random() % 10 == 0) {  // a whole new background
+            background = 0xFF000000u | static_cast<std::uint32_t>(random() % 3) << 8;
+            drawn = Image(kWidth, background);
+        }
+        const RowBand expected = changedRows(drawn.view(), shown.view(), kWidth, kHeight);
+        ASSERT_EQ(shownRows.changed(drawn.view(), shown.view(), kWidth, kHeight), expected) << "frame " << frame;
+        shown = drawn;
+    }
+}
+
+TEST(ShownRows, ForgettingComparesWithTheShownImageAgain)
+{
+    ShownRows shownRows;
+    Image black;
+    EXPECT_TRUE(shownRows.changed(black.view(), black.view(), kWidth, kHeight).empty());
+    // The shown image was replaced behind the comparison's back: told so, it compares anew.
+    Image grey(kWidth, 0xFF808080u);
+    shownRows.forget();
+    EXPECT_EQ(shownRows.changed(black.view(), grey.view(), kWidth, kHeight), (RowBand{0, kHeight}));
 }
 
 }  // namespace

@@ -2,15 +2,19 @@
 # Measures the desktop game on a private Xvfb, as a player without a GPU would run it: the median
 # time from exec to the first title frame on screen, resident memory and threads on the title, and
 # the CPU share of the game and of the X server on the title, the high-score table and a busy battle.
-# Usage: measure-desktop.sh PATH-TO-VANTOREL PATH-TO-DESKTOP-PROBE [STARTS] [DPI]
-#   STARTS: how many starts the start-up median is taken over (default 9)
-#   DPI: Xft.dpi of the desktop; 96 gives the game a 1280 x 720 client, 144 one of 1920 x 1080
+# Several builds given are started in turns, so that a busy machine weighs on all of them alike.
+# Usage: measure-desktop.sh PATH-TO-DESKTOP-PROBE PATH-TO-VANTOREL [PATH-TO-VANTOREL...]
+#   STARTS=n  how many starts of each build the start-up median is taken over (default 11)
+#   DPI=d     Xft.dpi of the desktop: 96 gives the game a 1280 x 720 client, 144 one of 1920 x 1080
+#   ROUNDS=n  how many times each build's running costs are measured (default 1)
 set -uo pipefail
 
-game=${1:?game}
-probe=${2:?desktop-probe}
-starts=${3:-9}
-dpi=${4:-96}
+probe=${1:?desktop-probe}
+shift
+[ $# -ge 1 ] || { echo "usage: $0 PROBE GAME [GAME...]"; exit 2; }
+starts=${STARTS:-11}
+dpi=${DPI:-96}
+rounds=${ROUNDS:-1}
 
 work=$(mktemp -d)
 xvfb=""
@@ -29,10 +33,26 @@ unset WAYLAND_DISPLAY
 export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy HOME="$work"
 xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "Xft.dpi:	$dpi"
 
-echo "game: $game (Xft.dpi $dpi)"
+echo "Xft.dpi $dpi; load average at the start: $(cut -d' ' -f1-3 /proc/loadavg)"
 for i in $(seq "$starts"); do
-  "$probe" --startup-only 1 "$game" >"$work/start$i.txt" || { echo "start $i failed"; cat "$work/start$i.txt"; exit 1; }
+  n=0
+  for game in "$@"; do
+    n=$((n + 1))
+    "$probe" --startup-only 1 "$game" >>"$work/start$n.txt" || { echo "$game: start $i failed"; exit 1; }
+  done
 done
-grep -h first_title_frame_ms "$work"/start*.txt | awk '{print $2}' | sort -n >"$work/times"
-echo "first title frame after exec, ms over $starts starts: median $(awk '{a[NR]=$1} END{print a[int((NR+1)/2)]}' "$work/times"), min $(head -1 "$work/times"), max $(tail -1 "$work/times")"
-"$probe" --server-pid "$xvfb" "$game" | grep -v first_title_frame
+n=0
+for game in "$@"; do
+  n=$((n + 1))
+  grep first_title_frame_ms "$work/start$n.txt" | awk '{print $2}' | sort -n >"$work/times$n"
+  echo "$game: first title frame after exec over $starts starts: median" \
+    "$(awk '{a[NR]=$1} END{print a[int((NR+1)/2)]}' "$work/times$n") ms," \
+    "min $(head -1 "$work/times$n"), max $(tail -1 "$work/times$n")"
+done
+for r in $(seq "$rounds"); do
+  for game in "$@"; do
+    echo "$game (round $r):"
+    "$probe" --server-pid "$xvfb" "$game" | grep -v first_title_frame | sed 's/^/  /'
+  done
+done
+echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
