@@ -61,6 +61,8 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     RowImage image() const { return RowImage{static_cast<const std::uint32_t*>(pixels_), stride_}; }
+    std::uint32_t* pixels() const { return static_cast<std::uint32_t*>(pixels_); }
+    int strideBytes() const { return stride_; }
     bool busy = false;  // given to the compositor and not yet released
     RowBand stale;      // rows that differ from the frame last shown (all of them at first)
 
@@ -144,16 +146,17 @@ void WaylandShmPresenter::waitForCompositor()
     }
 }
 
-WaylandShmPresenter::Buffer* WaylandShmPresenter::freeBuffer(int width, int height)
+WaylandShmPresenter::Buffer* WaylandShmPresenter::freeBuffer(int width, int height, const Buffer* except)
 {
     // Buffers of another size are of no more use once the compositor has let go of them.
     std::erase_if(buffers_, [&](const std::unique_ptr<Buffer>& b) {
-        return !b->busy && (b->width() != width || b->height() != height) && b.get() != shown_;
+        return !b->busy && (b->width() != width || b->height() != height) && b.get() != shown_ &&
+               b.get() != drawing_;
     });
     const std::int64_t until = monotonicNs() + kReleaseWaitMs * kNsPerMs;
     for (;;) {
         for (const auto& b : buffers_)
-            if (!b->busy && b->width() == width && b->height() == height) return b.get();
+            if (!b->busy && b->width() == width && b->height() == height && b.get() != except) return b.get();
         if (buffers_.size() < kMostBuffers) {
             auto made = Buffer::create(link_.shm(), width, height);
             if (!made) return nullptr;
@@ -165,10 +168,26 @@ WaylandShmPresenter::Buffer* WaylandShmPresenter::freeBuffer(int width, int heig
     }
 }
 
+std::uint32_t* WaylandShmPresenter::frameMemory(int width, int height, int& strideBytes)
+{
+    drawing_ = nullptr;
+    if (width <= 0 || height <= 0 || !link_.dispatch(0)) return nullptr;
+    // Never the shown buffer: the next frame is compared with it.
+    drawing_ = freeBuffer(width, height, shown_);
+    if (!drawing_) return nullptr;
+    strideBytes = drawing_->strideBytes();
+    return drawing_->pixels();
+}
+
 HRESULT WaylandShmPresenter::show(const FrameView& frame)
 {
     if (frame.width <= 0 || frame.height <= 0) return S_OK;
     if (!validFrame(frame)) return E_INVALIDARG;
+    Buffer* const drawnHere = drawing_ && frame.pixels == drawing_->pixels() && drawing_->width() == frame.width &&
+                                      drawing_->height() == frame.height
+                                  ? drawing_
+                                  : nullptr;
+    drawing_ = nullptr;
     if (!link_.dispatch(0)) return E_FAIL;
     waitForCompositor();
     const bool comparable = !whole_ && shown_ && shown_->width() == frame.width && shown_->height() == frame.height;
@@ -176,20 +195,30 @@ HRESULT WaylandShmPresenter::show(const FrameView& frame)
     const RowBand band = comparable ? shownRows_.changed(RowImage{frame.pixels, frame.strideBytes}, shown_->image(),
                                                          frame.width, frame.height)
                                     : RowBand{0, frame.height};
+    if (drawnHere) {
+        drawnHere->stale = RowBand{};  // drawn whole
+        return band.empty() ? S_OK : commit(*drawnHere, band);
+    }
     if (band.empty()) return S_OK;
-    Buffer* next = freeBuffer(frame.width, frame.height);
+    // Drawn in the target's own image: into a buffer the compositor has let go of.
+    Buffer* next = freeBuffer(frame.width, frame.height, nullptr);
     if (!next) {
         shownRows_.forget();  // the frame did not become the shown one
         return link_.broken() ? E_FAIL : S_OK;  // dropped; the window keeps the last frame
     }
     next->take(frame, band);
+    return commit(*next, band);
+}
+
+HRESULT WaylandShmPresenter::commit(Buffer& buffer, const RowBand& band)
+{
     for (const auto& b : buffers_)
-        if (b.get() != next) b->stale = b->stale.joined(band);
-    wl_surface_attach(surface_, next->buffer(), 0, 0);
+        if (b.get() != &buffer) b->stale = b->stale.joined(band);
+    wl_surface_attach(surface_, buffer.buffer(), 0, 0);
     if (wl_proxy_get_version(reinterpret_cast<wl_proxy*>(surface_)) >= WL_SURFACE_DAMAGE_BUFFER_SINCE_VERSION)
-        wl_surface_damage_buffer(surface_, 0, band.first, frame.width, band.rows());
+        wl_surface_damage_buffer(surface_, 0, band.first, buffer.width(), band.rows());
     else
-        wl_surface_damage(surface_, 0, band.first, frame.width, band.rows());
+        wl_surface_damage(surface_, 0, band.first, buffer.width(), band.rows());
     if (!frameCallback_) {
         frameCallback_ = wl_surface_frame(surfaceOnQueue_);
         static const wl_callback_listener listener{&WaylandShmPresenter::frameDone};
@@ -197,8 +226,8 @@ HRESULT WaylandShmPresenter::show(const FrameView& frame)
         callbackAskedNs_ = monotonicNs();
     }
     wl_surface_commit(surface_);
-    next->busy = true;
-    shown_ = next;
+    buffer.busy = true;
+    shown_ = &buffer;
     whole_ = false;
     return wl_display_flush(link_.display()) < 0 && errno != EAGAIN ? E_FAIL : S_OK;
 }

@@ -27,6 +27,7 @@ public:
     HRESULT show(const FrameView& frame) override;
     void invalidate() override { whole_ = true; }
     void setRefreshPeriod(std::int64_t periodNs) override;
+    std::uint32_t* frameMemory(int width, int height, int& strideBytes) override;
 
 private:
     class Buffer;
@@ -35,15 +36,19 @@ private:
     // Waits for the compositor's go-ahead for the frame after the last one sent, at most two
     // refreshes after it was sent (a hidden window never gets one).
     void waitForCompositor();
-    // A buffer the compositor is not reading, of the frame's size; null when none comes in time.
-    Buffer* freeBuffer(int width, int height);
+    // A buffer the compositor is not reading, of the frame's size and other than `except`; null
+    // when none comes in time.
+    Buffer* freeBuffer(int width, int height, const Buffer* except);
+    // Gives the compositor the buffer, which holds the whole frame, with the band damaged.
+    HRESULT commit(Buffer& buffer, const RowBand& band);
     static void frameDone(void* data, wl_callback* callback, std::uint32_t time);
 
     WaylandLink& link_;
     wl_surface* surface_;         // SDL's
     wl_surface* surfaceOnQueue_;  // the same surface, its frame callbacks on the link's queue
     std::vector<std::unique_ptr<Buffer>> buffers_;
-    Buffer* shown_ = nullptr;  // the buffer last given to the compositor
+    Buffer* shown_ = nullptr;   // the buffer last given to the compositor
+    Buffer* drawing_ = nullptr;  // the buffer the game was given to draw the next frame into
     ShownRows shownRows_;
     wl_callback* frameCallback_ = nullptr;
     std::int64_t callbackAskedNs_ = 0;

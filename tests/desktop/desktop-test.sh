@@ -637,6 +637,17 @@ run_onscreen() {
   : >"$work/game.log"
 }
 
+# The backend's own tests on weston: here $game is that test program.
+run_wayland_onscreen() {
+  start_x
+  start_weston
+  "$game" >"$work/game.log" 2>&1
+  local status=$?
+  grep -E "^\[ *(OK|FAILED|PASSED) *\]|Failure|Expected|Which is|actual" "$work/game.log" | head -60
+  [ $status -eq 0 ] && pass "backend tests on weston" || fail "backend tests on weston: status $status"
+  : >"$work/game.log"
+}
+
 "run_${case_name}"
 echo "--- game output ---"; cat "$work/game.log" 2>/dev/null | tail -20
 if [ $failures -gt 0 ]; then
