@@ -3,14 +3,18 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <wayland-client.h>
 
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/linux/DesktopLoss.h"
+#include "platform/linux/UniqueFd.h"
 #include "platform/linux/WaylandLink.h"
 
 namespace platform::desktop {
@@ -37,6 +41,24 @@ bool showsNothing(const char* driver)
 {
     return std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
            std::strcmp(driver, "evdev") == 0;
+}
+
+// The game takes keys, never text: the input method SDL opens needs no compose table, and reading
+// the locale's (thousands of lines, a third of SDL's start on X11) is skipped by pointing Xlib and
+// xkbcommon at an empty one while SDL starts, unless the user names one.
+template <typename Start>
+int withoutComposeTable(Start start)
+{
+    if (environment("XCOMPOSEFILE")) return start();
+    const UniqueFd table(memfd_create("vantorel-compose", MFD_CLOEXEC));
+    constexpr char kNoSequences[] = "# keys only\n";
+    if (!table || ::write(table.get(), kNoSequences, sizeof kNoSequences - 1) != sizeof kNoSequences - 1)
+        return start();
+    const std::string path = "/proc/self/fd/" + std::to_string(table.get());
+    setenv("XCOMPOSEFILE", path.c_str(), 1);
+    const int result = start();
+    unsetenv("XCOMPOSEFILE");
+    return result;
 }
 
 Desktop desktopOf(const char* driver)
@@ -76,7 +98,7 @@ void VideoSession::start()
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     wl_log_set_handler_client(waylandLog);
     quietWayland = true;
-    const int failed = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    const int failed = withoutComposeTable([] { return SDL_InitSubSystem(SDL_INIT_VIDEO); });
     quietWayland = false;
     if (failed != 0) {
         std::string reason;
