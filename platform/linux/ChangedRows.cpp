@@ -44,6 +44,37 @@ RowBand changedRows(const RowImage& a, const RowImage& b, int width, int height)
     return RowBand{first, end};
 }
 
+RowBand ChangedBands::span() const
+{
+    return bands.empty() ? RowBand{} : RowBand{bands.front().first, bands.back().end};
+}
+
+ChangedBands ChangedBands::whole(int height)
+{
+    ChangedBands all;
+    if (height > 0) all.bands.push_back(RowBand{0, height});
+    return all;
+}
+
+void ChangedBands::add(int row)
+{
+    if (!bands.empty() && row - bands.back().end <= kJoinedGap)
+        bands.back().end = row + 1;
+    else
+        bands.push_back(RowBand{row, row + 1});
+}
+
+void ChangedBands::limit()
+{
+    while (bands.size() > kMost) {
+        std::size_t nearest = 0;
+        for (std::size_t i = 1; i + 1 < bands.size(); ++i)
+            if (bands[i + 1].first - bands[i].end < bands[nearest + 1].first - bands[nearest].end) nearest = i;
+        bands[nearest].end = bands[nearest + 1].end;
+        bands.erase(bands.begin() + static_cast<std::ptrdiff_t>(nearest) + 1);
+    }
+}
+
 const std::uint32_t* ShownRows::rowOf(std::uint32_t colour, int width)
 {
     for (auto& [kept, row] : colourRows_)
@@ -63,25 +94,23 @@ ShownRows::Row ShownRows::classify(const std::uint32_t* row, int width)
     return Row{Row::Kind::Mixed, 0};
 }
 
-RowBand ShownRows::changed(const RowImage& drawn, const RowImage& shown, int width, int height)
+ChangedBands ShownRows::changed(const RowImage& drawn, const RowImage& shown, int width, int height)
 {
-    if (width <= 0 || height <= 0) return {};
+    ChangedBands changes;
+    if (width <= 0 || height <= 0) return changes;
     if (rows_.size() != static_cast<std::size_t>(height)) rows_.assign(static_cast<std::size_t>(height), Row{});
     const std::size_t rowBytes = static_cast<std::size_t>(width) * sizeof(std::uint32_t);
-    int first = height, end = 0;
     for (int y = 0; y < height; ++y) {
         Row& known = rows_[static_cast<std::size_t>(y)];
         const std::uint32_t* row = rowAt(drawn, y);
         const std::uint32_t* colourRow = known.kind == Row::Kind::OneColour ? rowOf(known.colour, width) : nullptr;
         const std::uint32_t* against = colourRow ? colourRow : rowAt(shown, y);
         const bool same = std::memcmp(row, against, rowBytes) == 0;
-        if (!same) {
-            first = std::min(first, y);
-            end = y + 1;
-        }
+        if (!same) changes.add(y);
         if (!same || known.kind == Row::Kind::Unknown) known = classify(row, width);
     }
-    return first < end ? RowBand{first, end} : RowBand{};
+    changes.limit();
+    return changes;
 }
 
 }  // namespace platform::desktop

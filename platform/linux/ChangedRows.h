@@ -2,6 +2,7 @@
 // and a frame equal to the last costs one comparison and nothing else.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -28,16 +29,35 @@ struct RowImage {
 // The band from the first to the last row in which the images differ; empty when they are equal.
 RowBand changedRows(const RowImage& a, const RowImage& b, int width, int height);
 
+// The changed rows of a frame as a few bands, top to bottom, none touching the next; empty when
+// nothing changed. Bands a few rows apart are sent as one: a request costs more than a few rows.
+struct ChangedBands {
+    static constexpr int kJoinedGap = 8;      // rows between two bands that are sent with them
+    static constexpr std::size_t kMost = 16;  // bands at most; the nearest are joined beyond
+
+    std::vector<RowBand> bands;
+
+    bool empty() const { return bands.empty(); }
+    // From the first band's first row to the last band's end.
+    RowBand span() const;
+    // Every row of the frame.
+    static ChangedBands whole(int height);
+    // Adds a changed row below those added so far.
+    void add(int row);
+    // Joins the nearest bands until at most kMost are left.
+    void limit();
+};
+
 // The same band, for a window's frames one after another, with less of the shown frame read: the
 // rows of the shown frame that are all one colour (most of a game's frame: its background) are
 // remembered, and a new row is checked against that colour, which stays in the processor's cache,
 // instead of against the shown frame, which does not.
 class ShownRows {
 public:
-    // The band of rows in which the drawn frame differs from the shown image, which must be the
-    // frame given to the last call (or anything, after forget()). The drawn frame is then taken to
-    // be shown, whether the caller shows it or keeps the shown image as it is.
-    RowBand changed(const RowImage& drawn, const RowImage& shown, int width, int height);
+    // The rows in which the drawn frame differs from the shown image, which must be the frame
+    // given to the last call (or anything, after forget()). The drawn frame is then taken to be
+    // shown, whether the caller shows it or keeps the shown image as it is.
+    ChangedBands changed(const RowImage& drawn, const RowImage& shown, int width, int height);
     // Nothing is known of the shown image any more (it was remade, or holds something else).
     void forget() { rows_.clear(); }
 

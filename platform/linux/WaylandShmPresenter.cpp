@@ -192,33 +192,37 @@ HRESULT WaylandShmPresenter::show(const FrameView& frame)
     waitForCompositor();
     const bool comparable = !whole_ && shown_ && shown_->width() == frame.width && shown_->height() == frame.height;
     if (!comparable) shownRows_.forget();
-    const RowBand band = comparable ? shownRows_.changed(RowImage{frame.pixels, frame.strideBytes}, shown_->image(),
-                                                         frame.width, frame.height)
-                                    : RowBand{0, frame.height};
+    const ChangedBands changes = comparable ? shownRows_.changed(RowImage{frame.pixels, frame.strideBytes},
+                                                                 shown_->image(), frame.width, frame.height)
+                                            : ChangedBands::whole(frame.height);
     if (drawnHere) {
         drawnHere->stale = RowBand{};  // drawn whole
-        return band.empty() ? S_OK : commit(*drawnHere, band);
+        return changes.empty() ? S_OK : commit(*drawnHere, changes);
     }
-    if (band.empty()) return S_OK;
+    if (changes.empty()) return S_OK;
     // Drawn in the target's own image: into a buffer the compositor has let go of.
     Buffer* next = freeBuffer(frame.width, frame.height, nullptr);
     if (!next) {
         shownRows_.forget();  // the frame did not become the shown one
         return link_.broken() ? E_FAIL : S_OK;  // dropped; the window keeps the last frame
     }
-    next->take(frame, band);
-    return commit(*next, band);
+    next->take(frame, changes.span());
+    return commit(*next, changes);
 }
 
-HRESULT WaylandShmPresenter::commit(Buffer& buffer, const RowBand& band)
+HRESULT WaylandShmPresenter::commit(Buffer& buffer, const ChangedBands& changes)
 {
     for (const auto& b : buffers_)
-        if (b.get() != &buffer) b->stale = b->stale.joined(band);
+        if (b.get() != &buffer) b->stale = b->stale.joined(changes.span());
     wl_surface_attach(surface_, buffer.buffer(), 0, 0);
-    if (wl_proxy_get_version(reinterpret_cast<wl_proxy*>(surface_)) >= WL_SURFACE_DAMAGE_BUFFER_SINCE_VERSION)
-        wl_surface_damage_buffer(surface_, 0, band.first, buffer.width(), band.rows());
-    else
-        wl_surface_damage(surface_, 0, band.first, buffer.width(), band.rows());
+    const bool inBufferPixels =
+        wl_proxy_get_version(reinterpret_cast<wl_proxy*>(surface_)) >= WL_SURFACE_DAMAGE_BUFFER_SINCE_VERSION;
+    for (const RowBand& band : changes.bands) {
+        if (inBufferPixels)
+            wl_surface_damage_buffer(surface_, 0, band.first, buffer.width(), band.rows());
+        else
+            wl_surface_damage(surface_, 0, band.first, buffer.width(), band.rows());
+    }
     if (!frameCallback_) {
         frameCallback_ = wl_surface_frame(surfaceOnQueue_);
         static const wl_callback_listener listener{&WaylandShmPresenter::frameDone};

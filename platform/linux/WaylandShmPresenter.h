@@ -39,8 +39,8 @@ private:
     // A buffer the compositor is not reading, of the frame's size and other than `except`; null
     // when none comes in time.
     Buffer* freeBuffer(int width, int height, const Buffer* except);
-    // Gives the compositor the buffer, which holds the whole frame, with the band damaged.
-    HRESULT commit(Buffer& buffer, const RowBand& band);
+    // Gives the compositor the buffer, which holds the whole frame, with the changed rows damaged.
+    HRESULT commit(Buffer& buffer, const ChangedBands& changes);
     static void frameDone(void* data, wl_callback* callback, std::uint32_t time);
 
     WaylandLink& link_;

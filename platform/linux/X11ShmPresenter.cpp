@@ -191,15 +191,21 @@ std::uint32_t* X11ShmPresenter::frameMemory(int width, int height, int& strideBy
     return next_->pixels();
 }
 
-void X11ShmPresenter::send(SharedImage& image, int width, int first, int rows)
+void X11ShmPresenter::send(SharedImage& image, int width, const ChangedBands& changes)
 {
-    XShmPutImage(x_->display, x_->window, x_->gc, image.image(), 0, first, 0, first, static_cast<unsigned>(width),
-                 static_cast<unsigned>(rows), True);
+    // The server answers the last request only: it reads the images in request order.
+    for (std::size_t i = 0; i < changes.bands.size(); ++i) {
+        const RowBand& band = changes.bands[i];
+        XShmPutImage(x_->display, x_->window, x_->gc, image.image(), 0, band.first, 0, band.first,
+                     static_cast<unsigned>(width), static_cast<unsigned>(band.rows()),
+                     i + 1 == changes.bands.size() ? True : False);
+    }
     image.reading = true;
     if (whole_) blackenBeyond(width, image.height());
     whole_ = false;
     XFlush(x_->display);
 }
+
 void X11ShmPresenter::blackenBeyond(int frameWidth, int frameHeight)
 {
     int width = 0, height = 0;
@@ -221,12 +227,12 @@ HRESULT X11ShmPresenter::show(const FrameView& frame)
     const bool comparable = !whole_ && shown_ && shown_->width() == frame.width && shown_->height() == frame.height;
     const RowImage drawn{frame.pixels, frame.strideBytes};
     if (!comparable) shownRows_.forget();
-    const RowBand band = comparable ? shownRows_.changed(drawn, RowImage{shown_->pixels(), shown_->strideBytes()},
-                                                         frame.width, frame.height)
-                                    : RowBand{0, frame.height};
-    if (band.empty()) return S_OK;
+    const ChangedBands changes =
+        comparable ? shownRows_.changed(drawn, RowImage{shown_->pixels(), shown_->strideBytes()}, frame.width, frame.height)
+                   : ChangedBands::whole(frame.height);
+    if (changes.empty()) return S_OK;
     if (drawnHere) {
-        send(*next_, frame.width, band.first, band.rows());
+        send(*next_, frame.width, changes);
         std::swap(shown_, next_);
         return S_OK;
     }
@@ -239,10 +245,11 @@ HRESULT X11ShmPresenter::show(const FrameView& frame)
     const auto* source = reinterpret_cast<const std::uint8_t*>(frame.pixels);
     auto* destination = reinterpret_cast<std::uint8_t*>(shown_->pixels());
     const std::size_t rowBytes = static_cast<std::size_t>(frame.width) * 4;
-    for (int y = band.first; y < band.end; ++y)
-        std::memcpy(destination + static_cast<std::size_t>(y) * static_cast<std::size_t>(shown_->strideBytes()),
-                    source + static_cast<std::size_t>(y) * static_cast<std::size_t>(frame.strideBytes), rowBytes);
-    send(*shown_, frame.width, band.first, band.rows());
+    for (const RowBand& band : changes.bands)
+        for (int y = band.first; y < band.end; ++y)
+            std::memcpy(destination + static_cast<std::size_t>(y) * static_cast<std::size_t>(shown_->strideBytes()),
+                        source + static_cast<std::size_t>(y) * static_cast<std::size_t>(frame.strideBytes), rowBytes);
+    send(*shown_, frame.width, changes);
     return S_OK;
 }
 

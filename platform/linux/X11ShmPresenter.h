@@ -34,7 +34,8 @@ private:
     void waitUntilRead(SharedImage& image);
     // An image of this size in slot, made anew if it has another; false when none can be made.
     bool ensure(std::unique_ptr<SharedImage>& slot, int width, int height);
-    void send(SharedImage& image, int width, int first, int rows);
+    // Sends the changed rows of the image to the window.
+    void send(SharedImage& image, int width, const ChangedBands& changes);
     void blackenBeyond(int frameWidth, int frameHeight);
 
     SDL_Window* window_;

@@ -2,6 +2,7 @@
 // differing row, nothing for an equal frame, whatever lies in the padding beyond a row's pixels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -105,7 +106,18 @@ TEST(ShownRows, FindsTheSameBandAsAFullComparisonFrameAfterFrame)
             drawn = Image(kWidth, background);
         }
         const RowBand expected = changedRows(drawn.view(), shown.view(), kWidth, kHeight);
-        ASSERT_EQ(shownRows.changed(drawn.view(), shown.view(), kWidth, kHeight), expected) << "frame " << frame;
+        const auto changes = shownRows.changed(drawn.view(), shown.view(), kWidth, kHeight);
+        ASSERT_EQ(changes.span(), expected) << "frame " << frame;
+        for (int y = 0; y < kHeight; ++y) {
+            const bool rowChanged = !changedRows(RowImage{&drawn.at(0, y), kWidth * 4}, RowImage{&shown.at(0, y), kWidth * 4},
+                                                 kWidth, 1)
+                                         .empty();
+            const bool inABand = std::any_of(changes.bands.begin(), changes.bands.end(),
+                                             [y](const RowBand& b) { return y >= b.first && y < b.end; });
+            if (rowChanged) {
+                ASSERT_TRUE(inABand) << "frame " << frame << ", row " << y;
+            }
+        }
         shown = drawn;
     }
 }
@@ -118,7 +130,30 @@ TEST(ShownRows, ForgettingComparesWithTheShownImageAgain)
     // The shown image was replaced behind the comparison's back: told so, it compares anew.
     Image grey(kWidth, 0xFF808080u);
     shownRows.forget();
-    EXPECT_EQ(shownRows.changed(black.view(), grey.view(), kWidth, kHeight), (RowBand{0, kHeight}));
+    EXPECT_EQ(shownRows.changed(black.view(), grey.view(), kWidth, kHeight).span(), (RowBand{0, kHeight}));
+}
+
+TEST(ShownRows, RowsFarApartAreSentApartAndNearOnesTogether)
+{
+    ShownRows shownRows;
+    const Image shown;
+    shownRows.changed(shown.view(), shown.view(), kWidth, kHeight);
+    Image drawn;
+    drawn.at(1, 2) = drawn.at(1, 5) = drawn.at(1, 30) = 0xFFFFFFFFu;  // 2 and 5 are 2 rows apart
+    const auto changes = shownRows.changed(drawn.view(), shown.view(), kWidth, kHeight);
+    EXPECT_EQ(changes.bands, (std::vector<RowBand>{RowBand{2, 6}, RowBand{30, 31}}));
+}
+
+TEST(ChangedBands, TheNearestAreJoinedBeyondTheMost)
+{
+    platform::desktop::ChangedBands changes;
+    for (int i = 0; i < 20; ++i) changes.add(i == 10 ? 190 : i * 20);  // 190 lies nearest to 180
+    ASSERT_EQ(changes.bands.size(), 20u);
+    changes.limit();
+    ASSERT_EQ(changes.bands.size(), platform::desktop::ChangedBands::kMost);
+    EXPECT_EQ(changes.span(), (RowBand{0, 381}));
+    EXPECT_TRUE(std::any_of(changes.bands.begin(), changes.bands.end(),
+                            [](const RowBand& b) { return b.first == 180 && b.end == 191; }));
 }
 
 }  // namespace

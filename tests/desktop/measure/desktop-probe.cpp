@@ -199,7 +199,8 @@ void measureRunning(Display* display, Window window, const Cpu& cpu)
     sleepMs(1500);
     cpu.measure("highscores", 4.0);  // then the high-score table for five
 
-    // A busy battle: fire from all three bases while sweeping the cross-hair.
+    // A busy battle: the thirty interceptors fired one by one while the cross-hair sweeps the
+    // sky, so that their blasts spread and chain among the falling missiles.
     XSetInputFocus(display, window, RevertToParent, CurrentTime);
     XSync(display, False);
     sleepMs(300);
@@ -208,13 +209,16 @@ void measureRunning(Display* display, Window window, const Cpu& cpu)
     const pid_t keys = fork();
     if (keys == 0) {
         Display* own = XOpenDisplay(nullptr);
-        for (int round = 0; round < 60 && own; ++round) {
-            for (KeySym base : {XK_1, XK_2, XK_3}) tap(own, base);
-            const KeySym sweep = (round / 4) % 2 ? XK_Right : XK_Left;
-            key(own, sweep, true);
-            sleepMs(50);
-            key(own, sweep, false);
-            sleepMs(50);
+        for (int shot = 0; shot < 30 && own; ++shot) {
+            tap(own, shot % 3 == 0 ? XK_1 : shot % 3 == 1 ? XK_2 : XK_3);
+            const KeySym across = (shot / 4) % 2 ? XK_Right : XK_Left;
+            const KeySym upOrDown = (shot / 2) % 2 ? XK_Up : XK_Down;
+            key(own, across, true);
+            key(own, upOrDown, true);
+            sleepMs(250);
+            key(own, upOrDown, false);
+            key(own, across, false);
+            sleepMs(30);
         }
         _exit(0);
     }

@@ -1,5 +1,5 @@
 // Presenting on a real (virtual) X server: the game draws straight into what the server reads, in
-// two images that take turns; a frame equal to the last sends nothing, a changed row only itself;
+// two images that take turns; a frame equal to the last sends nothing, changed rows only themselves;
 // a window whose pixels were lost gets the whole frame again.
 #include "OnScreenFixture.h"
 
@@ -46,10 +46,10 @@ protected:
         return platform::windowSystem().present(hwnd, platform::FrameView{start.pixels, kWidth, kHeight, start.strideBytes});
     }
 
-    // The rows damaged within the time given, as [first, end); {0, 0} when nothing was.
-    std::pair<int, int> damagedRows(std::chrono::milliseconds within)
+    // Which of the window's rows were damaged within the time given.
+    std::vector<bool> damaged(std::chrono::milliseconds within)
     {
-        int first = kHeight, end = 0;
+        std::vector<bool> rows(kHeight, false);
         const auto until = std::chrono::steady_clock::now() + within;
         do {
             XSync(x.get(), False);
@@ -58,12 +58,21 @@ protected:
                 XNextEvent(x.get(), &event);
                 if (event.type != damageEvent + XDamageNotify) continue;
                 const auto& notify = reinterpret_cast<const XDamageNotifyEvent&>(event);
-                first = std::min(first, static_cast<int>(notify.area.y));
-                end = std::max(end, static_cast<int>(notify.area.y + notify.area.height));
+                for (int y = notify.area.y; y < notify.area.y + notify.area.height && y < kHeight; ++y)
+                    if (y >= 0) rows[static_cast<std::size_t>(y)] = true;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         } while (std::chrono::steady_clock::now() < until);
-        return end > first ? std::make_pair(first, end) : std::make_pair(0, 0);
+        return rows;
+    }
+    // The rows damaged within the time given, as [first, end); {0, 0} when none was.
+    std::pair<int, int> damagedRows(std::chrono::milliseconds within)
+    {
+        const std::vector<bool> rows = damaged(within);
+        const auto first = std::find(rows.begin(), rows.end(), true);
+        if (first == rows.end()) return {0, 0};
+        const auto last = std::find(rows.rbegin(), rows.rend(), true);
+        return {static_cast<int>(first - rows.begin()), static_cast<int>(rows.rend() - last)};
     }
 
     int damageEvent = 0;
@@ -100,6 +109,13 @@ TEST_F(Presenting, AnEqualFrameSendsNothingAndAChangedRowOnlyItself)
     ASSERT_EQ(present(frame, kWidth, kHeight), S_OK);
     EXPECT_EQ(damagedRows(std::chrono::milliseconds(300)), std::make_pair(100, 101));
     EXPECT_EQ(pixelAt(7, 100), 0xFFFFFFu);
+    // Rows far apart are sent apart: what lies between them is not sent again.
+    frame[static_cast<std::size_t>(20) * kWidth] = frame[static_cast<std::size_t>(300) * kWidth] = 0xFF00FF00u;
+    ASSERT_EQ(present(frame, kWidth, kHeight), S_OK);
+    const std::vector<bool> rows = damaged(std::chrono::milliseconds(300));
+    EXPECT_TRUE(rows[20]);
+    EXPECT_TRUE(rows[300]);
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), true), 2);
 }
 
 TEST_F(Presenting, AWindowThatLostItsPixelsGetsTheWholeFrameAgain)
