@@ -3,10 +3,8 @@
 #include "platform/linux/DesktopWindowSystem.h"
 
 #include <time.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -53,19 +51,6 @@ HWND foreignHandle()
     return reinterpret_cast<HWND>(&tag);
 }
 
-std::string lowered(const char* text)
-{
-    std::string result = text ? text : "";
-    for (char& c : result) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return result;
-}
-
-// Class names and titles compare without case, as FindWindowA compares them.
-std::string socketNameFor(const char* className, const char* title)
-{
-    return instanceSocketName(lowered(className), lowered(title), static_cast<unsigned>(geteuid()),
-                              currentDisplayName());
-}
 
 LPARAM sizeParam(int width, int height)
 {
@@ -111,8 +96,9 @@ struct DesktopWindowSystem::NativeWindow final : InstanceRequestHandler {
         return (SDL_GetWindowFlags(window.get()) & SDL_WINDOW_MINIMIZED) ? SW_SHOWMINIMIZED : SW_SHOWNORMAL;
     }
     void restore() override { SDL_RestoreWindow(window.get()); }
-    void foreground() override
+    void foreground(std::string_view) override
     {
+        // X11 raises without the activation token; xdg-activation on Wayland takes it.
         SDL_RaiseWindow(window.get());
         activateWindow(window.get());
     }
@@ -242,7 +228,7 @@ FrameExtents DesktopWindowSystem::createNativeWindow(HWND hwnd, const NativeWind
     w->coreOuter = RECT{info.x, info.y, info.x + info.outerWidth, info.y + info.outerHeight};
     w->stableOuter = w->coreOuter;
     refreshPeriod(*w);
-    if (info.className && info.title) w->listener.listen(socketNameFor(info.className, info.title));
+    if (info.className && info.title) w->listener.listen(instanceSocketPath(info.className, info.title));
     const FrameExtents frame = w->frame;
     windows_[hwnd] = std::move(w);
     return frame;
@@ -541,7 +527,7 @@ HWND DesktopWindowSystem::findForeignWindow(const char* className, const char* t
 {
     // The running copy is known by its class and title together.
     if (!className || !title) return nullptr;
-    return foreign_.connect(socketNameFor(className, title)) ? foreignHandle() : nullptr;
+    return foreign_.connect(instanceSocketPath(className, title)) ? foreignHandle() : nullptr;
 }
 
 BOOL DesktopWindowSystem::foreignPlacement(HWND hwnd, WINDOWPLACEMENT* placement)
@@ -568,7 +554,7 @@ BOOL DesktopWindowSystem::foreignShow(HWND hwnd, int command)
 BOOL DesktopWindowSystem::foreignSetForeground(HWND hwnd)
 {
     if (hwnd != foreignHandle()) return FALSE;
-    return foreign_.send(InstanceRequest::Foreground) != 0 ? TRUE : FALSE;
+    return foreign_.send(InstanceRequest::Foreground, currentActivationToken()) != 0 ? TRUE : FALSE;
 }
 
 }  // namespace platform::desktop

@@ -36,6 +36,10 @@ unset WAYLAND_DISPLAY
 export ASAN_OPTIONS=detect_leaks=0
 export UBSAN_OPTIONS=print_stacktrace=1
 export HOME="$work"  # openbox and friends keep nothing of the user's
+# The one-copy channel meets in the runtime directory: a private one, so that no other test's game
+# (or a game on this machine) is ever found.
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 0700 "$XDG_RUNTIME_DIR"
 
 start_x() {
   # Xvfb picks a free display itself and tells its number.
@@ -279,6 +283,35 @@ run_second() {
   same_window "$(active_window)" "$wid" && pass "and is active again" || fail "not active after restore"
   kill -0 "$first" 2>/dev/null && pass "the first copy runs on" || fail "the first copy ended"
   [ "$(xdotool search --name "^${title}\$" | wc -l)" -eq 1 ] && pass "still one window" || fail "more than one window"
+
+  # The same desktop written with its screen number is the same desktop.
+  expect_second_start "DISPLAY=$DISPLAY.0" env DISPLAY="$DISPLAY.0" "$game"
+  local socket
+  socket=$(find "$XDG_RUNTIME_DIR" -maxdepth 1 -type s -name 'zembrik-vantorel-*' | head -1)
+  [ -n "$socket" ] && pass "the channel's socket is in the runtime directory" || fail "no socket in $XDG_RUNTIME_DIR"
+
+  # A copy that crashed leaves its socket file behind; the next start opens its window anyway, and
+  # is found by the start after it.
+  kill -KILL "$first"
+  wait "$first" 2>/dev/null
+  [ -S "$socket" ] && pass "a crashed copy's socket file is left" || fail "no socket file left to test with"
+  start_game
+  local next
+  next=$(wait_window 60) && pass "a start after the crash opens its window" || { fail "no window after the crash"; return; }
+  expect_second_start "start after the crash" "$game"
+  kill -0 "$game_pid" 2>/dev/null && pass "the new copy runs on" || fail "the new copy ended"
+}
+
+# Starts "$@" as a second copy: it must end with status 0 within 15 s and leave one game window.
+expect_second_start() {
+  local what=$1 status=124 pid
+  shift
+  "$@" >"$work/again.log" 2>&1 &
+  pid=$!
+  for _ in $(seq 150); do kill -0 $pid 2>/dev/null || { wait $pid; status=$?; break; }; sleep 0.1; done
+  [ $status -eq 0 ] && pass "$what: exits with status 0" || { fail "$what: status $status"; kill $pid 2>/dev/null; }
+  [ "$(xdotool search --name "^${title}\$" | wc -l)" -eq 1 ] && pass "$what: one window only" \
+    || fail "$what: more than one window"
 }
 
 # Client sizes after a resize settle: 16:9 within a pixel of rounding, and at least 400 x 225.
