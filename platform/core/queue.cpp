@@ -2,6 +2,7 @@
 // WM_PAINT made on demand, and delivery to the window procedure of the window's class.
 #include <algorithm>
 
+#include "platform/core/StartReport.h"
 #include "platform/core/WindowState.h"
 #include "platform/core/Windows.h"
 
@@ -49,6 +50,7 @@ BOOL PeekMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remo
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
+    platform::noteStartCompleted();  // the frame loop has begun
     platform::windowSystem().pumpEvents();
     const bool remove = (removeFlags & PM_REMOVE) != 0;
     MessageQueue& queue = *currentQueue();

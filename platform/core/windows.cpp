@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "platform/core/StartReport.h"
 #include "platform/core/WindowState.h"
 #include "platform/core/Windows.h"
 
@@ -356,10 +357,23 @@ BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL /*erase: the game draws ev
     return TRUE;
 }
 
+namespace {
+
+// Another process's window: a running copy, which a second start raises and leaves running. Finding
+// it is as far as that start needs to come.
+HWND foreignWindow(LPCSTR className, LPCSTR windowName)
+{
+    const HWND found = windowSystem().findForeignWindow(className, windowName);
+    if (found) platform::noteStartCompleted();
+    return found;
+}
+
+}  // namespace
+
 HWND FindWindowA(LPCSTR className, LPCSTR windowName)
 {
     const std::optional<std::string> key = className ? classKey(className) : std::nullopt;
-    if (className != nullptr && !key) return windowSystem().findForeignWindow(className, windowName);
+    if (className != nullptr && !key) return foreignWindow(className, windowName);
     const std::string title = windowName ? lowerName(windowName) : "";
     for (const auto& [id, w] : windowTable()) {
         if (w->destroying) continue;
@@ -367,7 +381,7 @@ HWND FindWindowA(LPCSTR className, LPCSTR windowName)
         if (windowName && lowerName(w->title.c_str()) != title) continue;
         return w->handle;
     }
-    return windowSystem().findForeignWindow(className, windowName);
+    return foreignWindow(className, windowName);
 }
 
 BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement)

@@ -1,11 +1,11 @@
 // XAudio2 without a sound card: voices are recorded and timed, and 16-bit voices can be mixed into memory.
 #include <algorithm>
-#include <cstdio>
 #include <deque>
 #include <memory>
 #include <vector>
 
 #include "platform/core/RefCounted.h"
+#include "platform/core/StartReport.h"
 #include "platform/faudio/format_rules.h"
 #include "platform/headless/audio_control.h"
 #include "platform/xaudio2.h"
@@ -183,7 +183,7 @@ public:
         if (hasMaster) return XAUDIO2_E_INVALID_CALL;  // one mastering voice per engine
         if (effectChain) return E_NOTIMPL;
         if (!world().devicePresent || deviceId) {
-            std::fputs("no audio output device\n", stderr);
+            platform::reportStartFailure("no audio output device");
             return E_NOTFOUND;
         }
         hasMaster = true;

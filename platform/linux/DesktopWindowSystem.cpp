@@ -13,6 +13,7 @@
 #include <numeric>
 #include <utility>
 
+#include "platform/core/StartReport.h"
 #include "platform/core/Windows.h"
 #include "platform/d2d.h"
 #include "platform/linux/SizingEdge.h"
@@ -167,7 +168,7 @@ bool DesktopWindowSystem::startVideo()
     // The game's window ends the game through WM_CLOSE; SDL_QUIT then means a signal only.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "vantorel: no desktop to open a window on: %s\n", SDL_GetError());
+        reportStartFailure(std::string("vantorel: no desktop to open a window on: ") + SDL_GetError());
         videoFailed_ = true;
         return false;
     }
@@ -195,7 +196,7 @@ DesktopWindowSystem::NativeWindow* DesktopWindowSystem::findById(Uint32 windowId
 FrameExtents DesktopWindowSystem::createNativeWindow(HWND hwnd, const NativeWindowInfo& info)
 {
     if (!startVideo()) {
-        endMessageLoop();  // nothing can be shown: the game's loop ends at once, status 0
+        endMessageLoop();  // nothing can be shown: the game's loop ends at once (status 1, the cause told)
         return FrameExtents{0, 0, 0, 0};
     }
     auto w = std::make_unique<NativeWindow>();
@@ -207,7 +208,7 @@ FrameExtents DesktopWindowSystem::createNativeWindow(HWND hwnd, const NativeWind
     const int height = std::max(1, info.outerHeight);
     w->window.reset(SDL_CreateWindow(info.title ? info.title : "", info.x, info.y, width, height, flags));
     if (!w->window) {
-        std::fprintf(stderr, "vantorel: the window could not be opened: %s\n", SDL_GetError());
+        reportStartFailure(std::string("vantorel: the window could not be opened: ") + SDL_GetError());
         endMessageLoop();
         return FrameExtents{0, 0, 0, 0};
     }

@@ -314,6 +314,34 @@ expect_second_start() {
     || fail "$what: more than one window"
 }
 
+# Starts the game in the environment "$@" sets; it must end by itself with status 1 within 30 s,
+# with one line on stderr matching $1 and no window.
+expect_start_failure() {
+  local want=$1 status=124 pid lines
+  shift
+  env "$@" "$game" >"$work/fail.out" 2>"$work/fail.err" &
+  pid=$!
+  for _ in $(seq 300); do kill -0 $pid 2>/dev/null || { wait $pid; status=$?; break; }; sleep 0.1; done
+  [ $status -eq 124 ] && kill $pid 2>/dev/null
+  lines=$(wc -l <"$work/fail.err")
+  [ $status -eq 1 ] && pass "$*: status 1" || fail "$*: status $status"
+  if [ "$lines" -eq 1 ] && grep -Eq "$want" "$work/fail.err"; then
+    pass "$*: one line on stderr: $(cat "$work/fail.err")"
+  else
+    fail "$*: stderr should be one line like \"$want\", was: $(cat "$work/fail.err")"
+  fi
+  [ -z "$(xdotool search --name "^${title}\$" 2>/dev/null)" ] && pass "$*: no window" || fail "$*: a window opened"
+}
+
+# Every start that cannot go on says why in one line and ends with status 1.
+run_startfail() {
+  start_x
+  # The leak checker's note of the libraries' suppressed leaks is not the game's output.
+  export LSAN_OPTIONS=print_suppressions=0
+  expect_start_failure '^no audio output device$' SDL_AUDIODRIVER=vantorel-no-such-driver
+  expect_start_failure '^vantorel: no desktop to open a window on: ' DISPLAY=:65000
+}
+
 # Client sizes after a resize settle: 16:9 within a pixel of rounding, and at least 400 x 225.
 check_shape() {
   local wid=$1 what=$2 size w h
