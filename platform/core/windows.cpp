@@ -4,9 +4,9 @@
 #include <cctype>
 #include <cstring>
 
+#include "platform/core/BackendServices.h"
 #include "platform/core/StartReport.h"
 #include "platform/core/WindowState.h"
-#include "platform/core/Windows.h"
 
 namespace platform::core {
 namespace {
@@ -272,7 +272,7 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint)
 BOOL ShowWindow(HWND hwnd, int command)
 {
     Window* w = findWindow(hwnd);
-    if (w == nullptr) return windowSystem().foreignShow(hwnd, command);
+    if (w == nullptr) return windowSystem().otherCopies().showCopy(hwnd, command);
     const bool wasVisible = w->visible;
     const bool wasMinimized = w->minimized;
     switch (command) {
@@ -361,9 +361,9 @@ namespace {
 
 // Another process's window: a running copy, which a second start raises and leaves running. Finding
 // it is as far as that start needs to come.
-HWND foreignWindow(LPCSTR className, LPCSTR windowName)
+HWND findRunningCopy(LPCSTR className, LPCSTR windowName)
 {
-    const HWND found = windowSystem().findForeignWindow(className, windowName);
+    const HWND found = windowSystem().otherCopies().findCopy(className, windowName);
     if (found) platform::noteStartCompleted();
     return found;
 }
@@ -373,7 +373,7 @@ HWND foreignWindow(LPCSTR className, LPCSTR windowName)
 HWND FindWindowA(LPCSTR className, LPCSTR windowName)
 {
     const std::optional<std::string> key = className ? classKey(className) : std::nullopt;
-    if (className != nullptr && !key) return foreignWindow(className, windowName);
+    if (className != nullptr && !key) return findRunningCopy(className, windowName);
     const std::string title = windowName ? lowerName(windowName) : "";
     for (const auto& [id, w] : windowTable()) {
         if (w->destroying) continue;
@@ -381,7 +381,7 @@ HWND FindWindowA(LPCSTR className, LPCSTR windowName)
         if (windowName && lowerName(w->title.c_str()) != title) continue;
         return w->handle;
     }
-    return foreignWindow(className, windowName);
+    return findRunningCopy(className, windowName);
 }
 
 BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement)
@@ -391,7 +391,7 @@ BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement)
         return FALSE;
     }
     const Window* w = findWindow(hwnd);
-    if (w == nullptr) return windowSystem().foreignPlacement(hwnd, placement);
+    if (w == nullptr) return windowSystem().otherCopies().copyPlacement(hwnd, placement);
     placement->flags = 0;
     placement->showCmd = !w->visible ? SW_HIDE : w->minimized ? SW_SHOWMINIMIZED : SW_SHOWNORMAL;
     placement->ptMinPosition = POINT{-1, -1};
@@ -402,7 +402,7 @@ BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement)
 
 BOOL SetForegroundWindow(HWND hwnd)
 {
-    if (findWindow(hwnd) == nullptr) return windowSystem().foreignSetForeground(hwnd);
+    if (findWindow(hwnd) == nullptr) return windowSystem().otherCopies().bringCopyToFront(hwnd);
     return TRUE;  // the process's own window is in front already as far as the game can tell
 }
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "platform/core/RefCounted.h"
+#include "platform/audio/format_rules.h"
 #include "platform/core/StartReport.h"
-#include "platform/faudio/format_rules.h"
 #include "platform/headless/audio_control.h"
 #include "platform/xaudio2.h"
 
