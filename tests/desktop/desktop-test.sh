@@ -28,12 +28,13 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 pass() { echo "ok: $*"; }
 now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
 
-# The game under test: no sound device in CI (SDL's dummy driver lets FAudio make its voices), and
-# no leak report at exit (the game leaves its state to the system on purpose).
+# The game under test: no sound device in CI (SDL's dummy driver lets FAudio make its voices).
 export SDL_AUDIODRIVER=dummy
 export SDL_VIDEODRIVER=x11  # the private X server, whatever desktop the tests were started from
 unset WAYLAND_DISPLAY
-export ASAN_OPTIONS=detect_leaks=0
+# Leaks are checked at exit: the game leaves its state to the system, but reachable; the libraries'
+# own leaks are suppressed by name in the programs themselves (platform/core/LibraryLeaks.h).
+export ASAN_OPTIONS=detect_leaks=1
 export UBSAN_OPTIONS=print_stacktrace=1
 export HOME="$work"  # openbox and friends keep nothing of the user's
 # The one-copy channel meets in the runtime directory: a private one, so that no other test's game
@@ -42,8 +43,12 @@ export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 0700 "$XDG_RUNTIME_DIR"
 
 start_x() {
-  # Xvfb picks a free display itself and tells its number.
-  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+  # Xvfb picks a free display itself and tells its number. It offers no OpenGL (GLX), as an X
+  # server without a GPU need not: with it the presenter would load Mesa's software rasteriser
+  # only to find it is software and drop it, and once SDL unloads it at exit, memory it keeps for
+  # the process's life shows as leaked from a module no longer there, which no suppression can name.
+  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset -extension GLX \
+    3>"$work/display" >"$work/xvfb.log" 2>&1 &
   pids+=($!)
   for _ in $(seq 100); do
     [ -s "$work/display" ] && break
@@ -340,6 +345,30 @@ run_startfail() {
   export LSAN_OPTIONS=print_suppressions=0
   expect_start_failure '^no audio output device$' SDL_AUDIODRIVER=vantorel-no-such-driver
   expect_start_failure '^vantorel: no desktop to open a window on: ' DISPLAY=:65000
+}
+
+# The leak checker, through a program linked as the game is ($game is that probe here).
+run_leaks() {
+  start_x
+  export LSAN_OPTIONS=print_suppressions=1
+  local status
+  "$game" >"$work/clean.log" 2>&1
+  status=$?
+  if [ $status -eq 0 ] && ! grep -q "LeakSanitizer" "$work/clean.log"; then
+    pass "no leak reported where only the libraries leak"
+  else
+    fail "clean run: status $status"; cat "$work/clean.log"
+  fi
+  grep -q "libdbus-1.so" "$work/clean.log" && pass "D-Bus's leak at exit was there, and suppressed by name" \
+    || fail "no suppressed D-Bus leak seen: $(cat "$work/clean.log")"
+  "$game" leak >"$work/leak.log" 2>&1
+  status=$?
+  if [ $status -ne 0 ] && grep -q "LeakSanitizer: detected memory leaks" "$work/leak.log" &&
+     grep -q "loseABlockOfOurOwn" "$work/leak.log"; then
+    pass "a leak of ours is reported (status $status)"
+  else
+    fail "our leak was not reported: status $status"; cat "$work/leak.log"
+  fi
 }
 
 # Client sizes after a resize settle: 16:9 within a pixel of rounding, and at least 400 x 225.
