@@ -3,7 +3,6 @@
 // with status 0 and prints nothing.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cstdlib>
 #include <functional>
 #include <optional>
@@ -13,6 +12,7 @@
 #include "platform/core/StartReport.h"
 #include "platform/headless/audio_control.h"
 #include "platform/headless/control.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/FailingAllocation.h"
 
 namespace {
@@ -74,10 +74,6 @@ INSTANTIATE_TEST_SUITE_P(
         // the game itself says nothing.
         StartCase{"the game state cannot be set up", [] {}, Failing::Arrays, 1,
                   "^vantorel: the game could not be set up\n$"}),
-    [](const auto& info) {
-        std::string name;
-        for (const char c : std::string(info.param.what)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-        return name;
-    });
+    testcase::ByWhat());
 
 }  // namespace

@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -26,6 +25,7 @@
 #include "platform/win32.h"
 #include "tests/desktop/AnotherUser.h"
 #include "tests/desktop/TempDirectory.h"
+#include "tests/support/CaseName.h"
 
 namespace {
 
@@ -56,6 +56,16 @@ struct RecordingHandler : InstanceRequestHandler {
         log.push_back('F');
         token = activationToken;
     }
+};
+
+// A running copy's side, listening on its channel.
+class ListeningCopy : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(listener.listen(channel.path)); }
+
+    Channel channel;
+    InstanceListener listener;
+    RecordingHandler handler;
 };
 
 // A peer that talks to the socket directly, as a program other than the game would.
@@ -134,21 +144,15 @@ TEST(LocalInstance, NothingAnswersWhereNoCopyListens)
     EXPECT_EQ(link.send(InstanceRequest::Foreground), 0);
 }
 
-TEST(LocalInstance, ASecondListenerOnTheSamePathIsRefused)
+TEST_F(ListeningCopy, ASecondListenerOnTheSamePathIsRefused)
 {
-    Channel channel;
-    InstanceListener first, second;
-    ASSERT_TRUE(first.listen(channel.path));
+    InstanceListener second;
     EXPECT_FALSE(second.listen(channel.path));
-    EXPECT_TRUE(first.listening());
+    EXPECT_TRUE(listener.listening());
 }
 
-TEST(LocalInstance, RequestsReachTheRunningCopyWithTheActivationToken)
+TEST_F(ListeningCopy, RequestsReachTheRunningCopyWithTheActivationToken)
 {
-    Channel channel;
-    InstanceListener listener;
-    ASSERT_TRUE(listener.listen(channel.path));
-    RecordingHandler handler;
 
     InstanceLink link;
     ASSERT_TRUE(link.connect(channel.path));
@@ -165,13 +169,9 @@ TEST(LocalInstance, RequestsReachTheRunningCopyWithTheActivationToken)
     EXPECT_EQ(handler.token, "");
 }
 
-TEST(LocalInstance, PlacementIsAnsweredWithTheShowState)
+TEST_F(ListeningCopy, PlacementIsAnsweredWithTheShowState)
 {
     // The answer comes from the running copy's next pump; here a second thread stands in for it.
-    Channel channel;
-    InstanceListener listener;
-    ASSERT_TRUE(listener.listen(channel.path));
-    RecordingHandler handler;
     handler.shown = SW_SHOWMINIMIZED;
 
     InstanceLink link;
@@ -230,12 +230,8 @@ TEST(LocalInstance, TheSocketFileOfACrashedCopyDoesNotBlockTheNext)
     EXPECT_EQ(handler.log, std::vector<char>{'F'});
 }
 
-TEST(LocalInstance, ACallerThatSpeaksNonsenseIsHungUpOn)
+TEST_F(ListeningCopy, ACallerThatSpeaksNonsenseIsHungUpOn)
 {
-    Channel channel;
-    InstanceListener listener;
-    ASSERT_TRUE(listener.listen(channel.path));
-    RecordingHandler handler;
     for (const std::string& nonsense : {std::string("x"), std::string("F\x03" "a b", 5), std::string("F\x02\x01\x02", 4)}) {
         UniqueFd peer = rawPeer(channel.path);
         ASSERT_TRUE(peer);
@@ -250,12 +246,8 @@ TEST(LocalInstance, ACallerThatSpeaksNonsenseIsHungUpOn)
     EXPECT_TRUE(handler.log.empty());
 }
 
-TEST(LocalInstance, ARequestSplitAcrossPassesIsTakenWhole)
+TEST_F(ListeningCopy, ARequestSplitAcrossPassesIsTakenWhole)
 {
-    Channel channel;
-    InstanceListener listener;
-    ASSERT_TRUE(listener.listen(channel.path));
-    RecordingHandler handler;
     UniqueFd peer = rawPeer(channel.path);
     ASSERT_TRUE(peer);
     for (const char* part : {"F", "\x05", "to", "ken"}) {
@@ -266,12 +258,8 @@ TEST(LocalInstance, ARequestSplitAcrossPassesIsTakenWhole)
     EXPECT_EQ(handler.token, "token");
 }
 
-TEST(LocalInstance, ASilentCallerIsLetGoAfterAWhile)
+TEST_F(ListeningCopy, ASilentCallerIsLetGoAfterAWhile)
 {
-    Channel channel;
-    InstanceListener listener;
-    ASSERT_TRUE(listener.listen(channel.path));
-    RecordingHandler handler;
     UniqueFd peer = rawPeer(channel.path);
     ASSERT_TRUE(peer);
     constexpr std::int64_t kSecond = 1000000000;
@@ -499,24 +487,16 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  [](const Crowd& crowd, const ServingLoop&) { EXPECT_EQ(crowd.squatterStatus, 0); },
                  true}),
-    [](const auto& info) {
-        std::string name;
-        for (const char c : std::string(info.param.what)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-        return name;
-    });
+    testcase::ByWhat());
 
 // --- Other users, where they can reach a socket at all ---
 
-TEST(LocalInstance, AnotherUsersRequestsAreNotListenedTo)
+TEST_F(ListeningCopy, AnotherUsersRequestsAreNotListenedTo)
 {
     if (!testuser::canBecomeAnotherUser()) GTEST_SKIP() << testuser::kNeedsRoot;
-    Channel channel;
-    InstanceListener listener;
-    ASSERT_TRUE(listener.listen(channel.path));
     // Opened up as a careless setup might leave them, so that the stranger reaches the socket.
     ASSERT_EQ(::chmod(channel.directory.path().c_str(), 0711), 0);
     ASSERT_EQ(::chmod(channel.path.c_str(), 0777), 0);
-    RecordingHandler handler;
     const int status = testuser::asAnotherUser([&] {
         InstanceLink link;
         if (link.connect(channel.path)) return 2;  // the game itself would not talk to another user's copy

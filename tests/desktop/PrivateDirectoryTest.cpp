@@ -5,13 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <functional>
 #include <string>
 
 #include "platform/linux/PrivateDirectory.h"
 #include "tests/desktop/AnotherUser.h"
 #include "tests/desktop/TempDirectory.h"
+#include "tests/support/CaseName.h"
 
 namespace {
 
@@ -82,11 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
                         return path;
                     },
                     false, true}),
-    [](const auto& info) {
-        std::string name;
-        for (const char c : std::string(info.param.what)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-        return name;
-    });
+    testcase::ByWhat());
 
 std::string fallbackName() { return "zembrik-vantorel-" + std::to_string(geteuid()); }
 
