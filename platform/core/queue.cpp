@@ -162,7 +162,7 @@ std::optional<int> firstQuitRequest()
 LPARAM keyMessageLParam(bool release, bool altHeld)
 {
     LPARAM value = 1;                    // repeat count
-    if (altHeld) value |= LPARAM{1} << 29;  // context code: Alt is down
+    if (altHeld) value |= kAltHeldBit;
     if (release) value |= (LPARAM{1} << 30) | (LPARAM{1} << 31);  // was down, is going up
     return value;
 }

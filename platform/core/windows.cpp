@@ -152,13 +152,11 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     }
     // After creation the window learns its size and position, as on Windows.
     Window* w = findWindow(hwnd);
-    SendMessageA(hwnd, WM_SIZE, SIZE_RESTORED,
-                 static_cast<LPARAM>((static_cast<DWORD>(clientHeight(*w)) << 16) | static_cast<DWORD>(clientWidth(*w))));
+    SendMessageA(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(clientWidth(*w), clientHeight(*w)));
     if ((w = findWindow(hwnd)) == nullptr) return nullptr;
     const LONG cx = w->outer.left + w->frame.left;
     const LONG cy = w->outer.top + w->frame.top;
-    SendMessageA(hwnd, WM_MOVE, 0,
-                 static_cast<LPARAM>((static_cast<DWORD>(cy & 0xFFFF) << 16) | static_cast<DWORD>(cx & 0xFFFF)));
+    SendMessageA(hwnd, WM_MOVE, 0, MAKELPARAM(cx, cy));
     if ((w = findWindow(hwnd)) == nullptr) return nullptr;
     if (style & WS_VISIBLE) ShowWindow(hwnd, SW_SHOW);
     return hwnd;
@@ -260,12 +258,10 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint)
     if (before.left != w->outer.left || before.top != w->outer.top) {
         const LONG cx = w->outer.left + w->frame.left;
         const LONG cy = w->outer.top + w->frame.top;
-        SendMessageA(hwnd, WM_MOVE, 0,
-                     static_cast<LPARAM>((static_cast<DWORD>(cy & 0xFFFF) << 16) | static_cast<DWORD>(cx & 0xFFFF)));
+        SendMessageA(hwnd, WM_MOVE, 0, MAKELPARAM(cx, cy));
     }
     if ((cw != oldCw || ch != oldCh) && findWindow(hwnd) != nullptr)
-        SendMessageA(hwnd, WM_SIZE, SIZE_RESTORED,
-                     static_cast<LPARAM>((static_cast<DWORD>(ch) << 16) | static_cast<DWORD>(cw)));
+        SendMessageA(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(cw, ch));
     return TRUE;
 }
 
@@ -300,8 +296,7 @@ BOOL ShowWindow(HWND hwnd, int command)
     if (wasMinimized != w->minimized) {
         const LONG cw = clientWidth(*w);
         const LONG ch = clientHeight(*w);
-        SendMessageA(hwnd, WM_SIZE, w->minimized ? SIZE_MINIMIZED : SIZE_RESTORED,
-                     static_cast<LPARAM>((static_cast<DWORD>(ch) << 16) | static_cast<DWORD>(cw)));
+        SendMessageA(hwnd, WM_SIZE, w->minimized ? SIZE_MINIMIZED : SIZE_RESTORED, MAKELPARAM(cw, ch));
     }
     return wasVisible ? TRUE : FALSE;
 }

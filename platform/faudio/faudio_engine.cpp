@@ -10,8 +10,8 @@
 #include <new>
 #include <vector>
 
-#include "platform/core/RefCounted.h"
-#include "platform/audio/format_rules.h"
+#include "platform/audio/voice_rules.h"
+#include "platform/core/ComObject.h"
 #include "platform/core/StartReport.h"
 #include "platform/faudio/mix_probe.h"
 #include "platform/xaudio2.h"
@@ -64,8 +64,7 @@ public:
 
     HRESULT SubmitSourceBuffer(const XAUDIO2_BUFFER* buffer, const XAUDIO2_BUFFER_WMA* bufferWma) override
     {
-        if (!buffer) return E_POINTER;
-        if (bufferWma || !buffer->pAudioData || buffer->AudioBytes < blockAlign) return XAUDIO2_E_INVALID_CALL;
+        if (const HRESULT hr = platform::audio::checkBuffer(buffer, bufferWma, blockAlign); FAILED(hr)) return hr;
         FAudioBuffer submitted{};
         submitted.Flags = buffer->Flags;
         // Whole frames only: a data chunk that ends inside a frame loses that partial frame.
@@ -116,14 +115,14 @@ struct MixRequest {
     bool done = false;
 };
 
-class FAudioEngine final : public platform::RefCounted<FAudioEngine, IXAudio2> {
+class FAudioEngine final : public platform::ComObject<IXAudio2> {
 public:
     explicit FAudioEngine(FAudio* audio) : audio(audio), master(*this)
     {
         FAudio_SetEngineProcedureEXT(audio, &FAudioEngine::engineProcedure, this);
     }
 
-    ~FAudioEngine()
+    ~FAudioEngine() override
     {
         // Source voices first: the mastering voice cannot go while anything sends to it.
         for (const auto& source : sources)
@@ -133,23 +132,17 @@ public:
         FAudio_Release(audio);
     }
 
-    FAudioEngine(const FAudioEngine&) = delete;
-    FAudioEngine& operator=(const FAudioEngine&) = delete;
-
     HRESULT CreateSourceVoice(IXAudio2SourceVoice** sourceVoice, const WAVEFORMATEX* sourceFormat, UINT32 flags,
                               float maxFrequencyRatio, IXAudio2VoiceCallback* callback,
                               const XAUDIO2_VOICE_SENDS* sendList, const XAUDIO2_EFFECT_CHAIN* effectChain) override
     {
-        if (!sourceVoice || !sourceFormat) return E_POINTER;
-        *sourceVoice = nullptr;
-        if (!masterVoice) return XAUDIO2_E_INVALID_CALL;  // FAudio is never asked for a voice with nowhere to go
-        if (callback || sendList || effectChain) return E_NOTIMPL;
-        if (!(maxFrequencyRatio >= 1.0f / XAUDIO2_MAX_FREQ_RATIO && maxFrequencyRatio <= XAUDIO2_MAX_FREQ_RATIO))
-            return E_INVALIDARG;
-        if (!platform::audio::playableFormat(*sourceFormat)) return AUDCLNT_E_UNSUPPORTED_FORMAT;
+        // FAudio is never asked for a voice with nowhere to go, nor for one it could not play.
+        HRESULT hr = platform::audio::checkSourceVoice(sourceVoice, sourceFormat, masterVoice != nullptr,
+                                                       maxFrequencyRatio, callback, sendList, effectChain);
+        if (FAILED(hr)) return hr;
 
         FAudioSourceVoice* voice = nullptr;
-        const HRESULT hr = fromFAudio(FAudio_CreateSourceVoice(audio, &voice,
+        hr = fromFAudio(FAudio_CreateSourceVoice(audio, &voice,
                                                                reinterpret_cast<const FAudioWaveFormatEx*>(sourceFormat),
                                                                flags, maxFrequencyRatio, nullptr, nullptr, nullptr));
         if (FAILED(hr)) return hr;
@@ -162,24 +155,19 @@ public:
                                  UINT32 flags, LPCWSTR deviceId, const XAUDIO2_EFFECT_CHAIN* effectChain,
                                  AUDIO_STREAM_CATEGORY) override
     {
-        if (!masteringVoice) return E_POINTER;
-        *masteringVoice = nullptr;
-        if (masterVoice) return XAUDIO2_E_INVALID_CALL;  // one mastering voice per engine
-        if (effectChain) return E_NOTIMPL;
-        if (deviceId) return E_NOTFOUND;  // only the default device is known here
-
+        if (const HRESULT hr = platform::audio::checkMasteringVoice(masteringVoice, masterVoice != nullptr, effectChain);
+            FAILED(hr))
+            return hr;
         std::uint32_t devices = 0;
-        if (FAudio_GetDeviceCount(audio, &devices) != 0 || devices == 0) {
-            // The player learns why the game did not open; the game itself shows and logs nothing.
-            platform::reportStartFailure("no audio output device");
-            return E_NOTFOUND;
-        }
+        // Only the default device is known here.
+        if (deviceId || FAudio_GetDeviceCount(audio, &devices) != 0 || devices == 0)
+            return platform::audio::noOutputDevice();
         const FAudioNotesHeldBack quiet;
         const HRESULT hr = fromFAudio(
             FAudio_CreateMasteringVoice(audio, &masterVoice, inputChannels, inputSampleRate, flags, 0, nullptr));
         if (FAILED(hr)) {
             masterVoice = nullptr;
-            platform::reportStartFailure("no audio output device");
+            platform::audio::noOutputDevice();
             return hr;
         }
         *masteringVoice = &master;

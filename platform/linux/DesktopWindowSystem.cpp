@@ -54,12 +54,6 @@ HWND foreignHandle()
     return reinterpret_cast<HWND>(&tag);
 }
 
-
-LPARAM sizeParam(int width, int height)
-{
-    return static_cast<LPARAM>((static_cast<DWORD>(height & 0xFFFF) << 16) | static_cast<DWORD>(width & 0xFFFF));
-}
-
 struct CursorDeleter {
     void operator()(SDL_Cursor* c) const { SDL_FreeCursor(c); }
 };
@@ -466,7 +460,7 @@ void DesktopWindowSystem::handleWindowEvent(NativeWindow& w, const SDL_WindowEve
         const int display = SDL_GetWindowDisplayIndex(w.window.get());
         if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0)
             PostMessageA(hwnd, WM_DISPLAYCHANGE, static_cast<WPARAM>(SDL_BITSPERPIXEL(mode.format)),
-                         sizeParam(mode.w, mode.h));
+                         MAKELPARAM(mode.w, mode.h));
         break;
     }
     default: break;
@@ -498,7 +492,7 @@ void DesktopWindowSystem::handleEvent(const SDL_Event& event)
         }
         for (const HWND hwnd : all)
             PostMessageA(hwnd, WM_DISPLAYCHANGE, known ? static_cast<WPARAM>(SDL_BITSPERPIXEL(mode.format)) : 32,
-                         known ? sizeParam(mode.w, mode.h) : 0);
+                         known ? MAKELPARAM(mode.w, mode.h) : 0);
         break;
     }
     case SDL_QUIT: {

@@ -8,6 +8,7 @@
 
 #include "audio/SoundPlayer.h"
 #include "platform/xaudio2.h"
+#include "tests/audio/StartFailingEngine.h"
 #include "tests/audio/TestEngine.h"
 #include "tests/support/FailingAllocation.h"
 
@@ -139,6 +140,18 @@ TEST(FAudioEngine, SoundPlayerPlaysTheGameSoundsOnTheDummyDevice)
         EXPECT_EQ(player.play(id), S_OK);
         EXPECT_EQ(player.play(id), S_OK);
     }
+}
+
+TEST(FAudioEngine, AVoiceThatCannotStartIsDestroyedAtOnce)
+{
+    useAudioDriver("dummy");
+    SoundPlayer player;
+    ASSERT_EQ(player.initialize(), S_OK);
+    ASSERT_TRUE(player.clips[SoundFire].loaded);
+    auto* failing = new audiotest::StartFailingEngine(player.engine);
+    player.engine = failing;
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(player.play(SoundFire), XAUDIO2_E_DEVICE_INVALIDATED);
+    EXPECT_EQ(failing->liveVoices(), 0) << "a voice that never starts never plays its buffer out";
 }
 
 }  // namespace

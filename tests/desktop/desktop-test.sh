@@ -469,8 +469,9 @@ run_install() {
     [ -s "$prefix/bin/sounds/$sound.wav" ] || fail "no bin/sounds/$sound.wav"
   done
   pass "sounds checked beside the game"
-  entry="$prefix/share/applications/zembrik-vantorel.desktop"
-  [ -f "$entry" ] || { fail "no desktop entry"; return; }
+  local entries=("$prefix"/share/applications/*.desktop)
+  [ ${#entries[@]} -eq 1 ] && [ -f "${entries[0]}" ] || { fail "not one desktop entry: ${entries[*]}"; return; }
+  entry=${entries[0]}
   grep -qx "StartupWMClass=$class" "$entry" && pass "desktop entry matches the window class" || fail "StartupWMClass missing"
   grep -qx "Exec=$prefix/bin/vantorel" "$entry" && pass "desktop entry starts the installed game" \
     || fail "Exec line: $(grep ^Exec "$entry")"
@@ -479,6 +480,20 @@ run_install() {
   if command -v desktop-file-validate >/dev/null; then
     desktop-file-validate "$entry" && pass "desktop entry is valid" || fail "desktop-file-validate"
   fi
+  # What the menu and software centres show: the icon the entry names, the AppStream metadata
+  # that launches it, the manual page.
+  local id
+  id=$(basename "$entry" .desktop)
+  grep -qx "Icon=$id" "$entry" && pass "desktop entry names the icon $id" || fail "Icon line: $(grep ^Icon "$entry")"
+  local size
+  for size in 64 256; do
+    [ -s "$prefix/share/icons/hicolor/${size}x${size}/apps/$id.png" ] || fail "no ${size}x${size} icon"
+  done
+  pass "icons checked"
+  grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$prefix/share/metainfo/$id.metainfo.xml" \
+    && pass "AppStream metadata launches the desktop entry" || fail "no AppStream metadata for $id"
+  zcat "$prefix/share/man/man6/vantorel.6.gz" | grep -qxF ".I \"${prefix//-/\\-}/bin/vantorel\"" \
+    && pass "the manual page names the installed game" || fail "manual page"
   # The installed game runs from its new place.
   start_x
   game="$prefix/bin/vantorel"
