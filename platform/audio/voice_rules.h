@@ -3,9 +3,8 @@
 // headless one, so that both refuse alike.
 #pragma once
 
-#include <cstdio>
-
 #include "platform/audio/format_rules.h"
+#include "platform/core/StartReport.h"
 #include "platform/xaudio2.h"
 
 namespace platform::audio {
@@ -45,7 +44,7 @@ inline HRESULT checkMasteringVoice(IXAudio2MasteringVoice** masteringVoice, bool
 // machine without an audio endpoint. The game itself shows and logs nothing.
 inline HRESULT noOutputDevice()
 {
-    std::fputs("no audio output device\n", stderr);
+    platform::reportStartFailure("no audio output device");
     return E_NOTFOUND;
 }
 

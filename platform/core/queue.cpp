@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/BackendServices.h"
+#include "platform/core/StartReport.h"
 #include "platform/core/WindowState.h"
 #include "platform/core/HarnessServices.h"
 
@@ -50,6 +51,7 @@ BOOL PeekMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remo
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
+    platform::noteStartCompleted();  // the frame loop has begun
     platform::windowSystem().pumpEvents();
     const bool remove = (removeFlags & PM_REMOVE) != 0;
     MessageQueue& queue = *currentQueue();

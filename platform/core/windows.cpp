@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/core/BackendServices.h"
+#include "platform/core/StartReport.h"
 #include "platform/core/WindowState.h"
 
 namespace platform::core {
@@ -351,10 +352,23 @@ BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL /*erase: the game draws ev
     return TRUE;
 }
 
+namespace {
+
+// Another process's window: a running copy, which a second start raises and leaves running. Finding
+// it is as far as that start needs to come.
+HWND findRunningCopy(LPCSTR className, LPCSTR windowName)
+{
+    const HWND found = windowSystem().otherCopies().findCopy(className, windowName);
+    if (found) platform::noteStartCompleted();
+    return found;
+}
+
+}  // namespace
+
 HWND FindWindowA(LPCSTR className, LPCSTR windowName)
 {
     const std::optional<std::string> key = className ? classKey(className) : std::nullopt;
-    if (className != nullptr && !key) return windowSystem().otherCopies().findCopy(className, windowName);
+    if (className != nullptr && !key) return findRunningCopy(className, windowName);
     const std::string title = windowName ? lowerName(windowName) : "";
     for (const auto& [id, w] : windowTable()) {
         if (w->destroying) continue;
@@ -362,7 +376,7 @@ HWND FindWindowA(LPCSTR className, LPCSTR windowName)
         if (windowName && lowerName(w->title.c_str()) != title) continue;
         return w->handle;
     }
-    return windowSystem().otherCopies().findCopy(className, windowName);
+    return findRunningCopy(className, windowName);
 }
 
 BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement)

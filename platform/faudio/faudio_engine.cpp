@@ -1,15 +1,18 @@
 // XAudio2 on FAudio: the engine, its one mastering voice and the source voices, mixed on SDL's audio device.
 #include <FAudio.h>
+#include <SDL_log.h>
 
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <vector>
 
-#include "platform/core/ComObject.h"
 #include "platform/audio/voice_rules.h"
+#include "platform/core/ComObject.h"
+#include "platform/core/StartReport.h"
 #include "platform/faudio/mix_probe.h"
 #include "platform/xaudio2.h"
 
@@ -21,6 +24,22 @@ static_assert(sizeof(FAudioVoiceState) == sizeof(XAUDIO2_VOICE_STATE));
 namespace {
 
 HRESULT fromFAudio(std::uint32_t result) { return static_cast<HRESULT>(result); }
+
+// FAudio writes notes of its own to SDL's log (stderr) when SDL has no audio driver or cannot open
+// the device. The player is told once, by the line of this layer, so they are held back meanwhile.
+class FAudioNotesHeldBack {
+public:
+    FAudioNotesHeldBack() : saved(SDL_LogGetPriority(SDL_LOG_CATEGORY_APPLICATION))
+    {
+        SDL_LogSetPriority(SDL_LOG_CATEGORY_APPLICATION, SDL_LOG_PRIORITY_WARN);
+    }
+    ~FAudioNotesHeldBack() { SDL_LogSetPriority(SDL_LOG_CATEGORY_APPLICATION, saved); }
+    FAudioNotesHeldBack(const FAudioNotesHeldBack&) = delete;
+    FAudioNotesHeldBack& operator=(const FAudioNotesHeldBack&) = delete;
+
+private:
+    SDL_LogPriority saved;
+};
 
 class FAudioEngine;
 
@@ -143,6 +162,7 @@ public:
         // Only the default device is known here.
         if (deviceId || FAudio_GetDeviceCount(audio, &devices) != 0 || devices == 0)
             return platform::audio::noOutputDevice();
+        const FAudioNotesHeldBack quiet;
         const HRESULT hr = fromFAudio(
             FAudio_CreateMasteringVoice(audio, &masterVoice, inputChannels, inputSampleRate, flags, 0, nullptr));
         if (FAILED(hr)) {
@@ -229,10 +249,21 @@ HRESULT XAudio2Create(IXAudio2** engine, UINT32 flags, XAUDIO2_PROCESSOR)
     if (!engine) return E_POINTER;
     *engine = nullptr;
     FAudio* audio = nullptr;
-    const HRESULT hr = fromFAudio(FAudioCreate(&audio, flags, FAUDIO_DEFAULT_PROCESSOR));
-    if (FAILED(hr)) return hr;
-    *engine = new FAudioEngine(audio);  // owned by its reference count, released with Release
-    return S_OK;
+    HRESULT hr = [&] {
+        const FAudioNotesHeldBack quiet;
+        return fromFAudio(FAudioCreate(&audio, flags, FAUDIO_DEFAULT_PROCESSOR));
+    }();
+    if (SUCCEEDED(hr)) {
+        *engine = new (std::nothrow) FAudioEngine(audio);  // owned by its reference count, released with Release
+        if (!*engine) {
+            FAudio_Release(audio);
+            hr = E_OUTOFMEMORY;
+        }
+    }
+    if (FAILED(hr))
+        platform::reportStartFailure(hr == E_OUTOFMEMORY ? "vantorel: the sound engine could not be started: out of memory"
+                                                         : "vantorel: the sound engine could not be started");
+    return hr;
 }
 
 namespace platform::faudio {

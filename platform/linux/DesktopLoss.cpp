@@ -1,5 +1,5 @@
-// Ending the game when there is no desktop: one line written straight to stderr, then _exit, so
-// that nothing (SDL's shut-down, the sound engine's, Xlib's own exit) touches a dead connection.
+// Ending the game when its desktop has gone: one line written straight to stderr, then _exit, so
+// that nothing (SDL's shut-down, the sound engine's, Xlib's own exit) touches the dead connection.
 #include "platform/linux/DesktopLoss.h"
 
 #include <X11/Xlib.h>
@@ -19,7 +19,7 @@ namespace {
         if (n <= 0) break;
         written += static_cast<std::size_t>(n);
     }
-    _exit(kNoDesktopStatus);
+    _exit(kLostDesktopStatus);
 }
 
 // Xlib calls this once a connection is broken; returning would make Xlib exit through the exit
@@ -31,10 +31,6 @@ int connectionBroken(Display* display)
 }
 
 }  // namespace
-
-void endWithoutDesktop(const char* reason) { endWith(std::string("no desktop to open a window on: ") + reason); }
-
-void endWithoutWindow(const char* reason) { endWith(std::string("the window could not be opened: ") + reason); }
 
 void endOnLostDesktop(const char* desktop) { endWith(std::string("lost the connection to the desktop (") + desktop + ")"); }
 

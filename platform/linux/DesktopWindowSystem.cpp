@@ -43,12 +43,13 @@ void DesktopWindowSystem::shutDown()
     if (liveSystem == this) liveSystem = nullptr;
 }
 
-void DesktopWindowSystem::startVideo()
+bool DesktopWindowSystem::startVideo()
 {
-    if (video_.started()) return;
-    video_.start();  // ends the game where there is no desktop
+    if (video_.started()) return true;
+    if (!video_.start()) return false;
     if (!liveSystem) std::atexit(shutDownAtExit);
     liveSystem = this;
+    return true;
 }
 
 std::int64_t DesktopWindowSystem::performanceCounter() { return monotonicNs(); }
@@ -65,9 +66,8 @@ std::int64_t DesktopWindowSystem::calendarSeconds()
 float DesktopWindowSystem::desktopDpi()
 {
     if (!dpi_) {
-        startVideo();
         // Wayland scales a window for its screen itself: the game draws at 96 DPI there.
-        dpi_ = video_.desktop() == Desktop::X11 ? desktopDpiFromX11() : 96.0f;
+        dpi_ = startVideo() && video_.desktop() == Desktop::X11 ? desktopDpiFromX11() : 96.0f;
     }
     return *dpi_;
 }
@@ -76,10 +76,9 @@ RECT DesktopWindowSystem::desktopWorkArea()
 {
     // When SDL cannot tell: a 1920 x 1080 screen less a 40-pixel task bar.
     constexpr RECT kFallbackWorkArea{0, 0, 1920, 1040};
-    startVideo();
     SDL_Rect usable{};
     const int display = windows_.empty() ? 0 : std::max(0, SDL_GetWindowDisplayIndex(windows_.begin()->second->window.get()));
-    if (SDL_GetDisplayUsableBounds(display, &usable) != 0 || usable.w <= 0 || usable.h <= 0)
+    if (!startVideo() || SDL_GetDisplayUsableBounds(display, &usable) != 0 || usable.w <= 0 || usable.h <= 0)
         return kFallbackWorkArea;
     return RECT{usable.x, usable.y, usable.x + usable.w, usable.y + usable.h};
 }

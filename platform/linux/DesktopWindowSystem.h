@@ -51,7 +51,8 @@ public:
     OtherCopies& otherCopies() override { return foreign_; }
 
 private:
-    void startVideo();
+    // SDL's video on the first call: false where there is no desktop (the reason printed).
+    bool startVideo();
     NativeWindow* find(HWND hwnd);
     NativeWindow* findById(Uint32 windowId);
     void refreshPeriod(NativeWindow& w);

@@ -2,10 +2,8 @@
 #include "platform/linux/InstanceForwarding.h"
 
 #include <SDL.h>
-#include <SDL_syswm.h>
-#include <unistd.h>
 
-#include <cctype>
+#include <string>
 
 #include "platform/linux/WaylandActivation.h"
 #include "platform/linux/X11Desktop.h"
@@ -20,20 +18,7 @@ HWND foreignHandle()
     return reinterpret_cast<HWND>(&tag);
 }
 
-std::string lowered(const char* text)
-{
-    std::string result = text ? text : "";
-    for (char& c : result) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return result;
-}
-
 }  // namespace
-
-std::string instanceNameFor(const char* className, const char* title)
-{
-    return instanceSocketName(lowered(className), lowered(title), static_cast<unsigned>(geteuid()),
-                              currentDisplayName());
-}
 
 int WindowRaiser::placement()
 {
@@ -42,7 +27,7 @@ int WindowRaiser::placement()
 
 void WindowRaiser::restore() { SDL_RestoreWindow(window_); }
 
-void WindowRaiser::foreground()
+void WindowRaiser::foreground(std::string_view activationToken)
 {
     switch (video_.desktop()) {
     case Desktop::X11:
@@ -51,7 +36,7 @@ void WindowRaiser::foreground()
         break;
     case Desktop::Wayland:
         // SDL's own raise does nothing on Wayland; the compositor decides whether to grant it.
-        if (WaylandLink* link = video_.wayland()) activateOnWayland(*link, window_);
+        if (WaylandLink* link = video_.wayland()) activateOnWayland(*link, window_, std::string(activationToken));
         break;
     default: SDL_RaiseWindow(window_); break;
     }
@@ -61,7 +46,8 @@ HWND ForeignCopy::findCopy(const char* className, const char* title)
 {
     // The running copy is known by its class and title together.
     if (!className || !title) return nullptr;
-    return link_.connect(instanceNameFor(className, title)) ? foreignHandle() : nullptr;
+    const std::string path = instanceSocketPath(className, title);
+    return !path.empty() && link_.connect(path) ? foreignHandle() : nullptr;
 }
 
 BOOL ForeignCopy::copyPlacement(HWND hwnd, WINDOWPLACEMENT* placement)
@@ -88,7 +74,7 @@ BOOL ForeignCopy::showCopy(HWND hwnd, int command)
 BOOL ForeignCopy::bringCopyToFront(HWND hwnd)
 {
     if (hwnd != foreignHandle()) return FALSE;
-    return link_.send(InstanceRequest::Foreground) != 0 ? TRUE : FALSE;
+    return link_.send(InstanceRequest::Foreground, currentActivationToken()) != 0 ? TRUE : FALSE;
 }
 
 }  // namespace platform::desktop

@@ -14,10 +14,6 @@ struct SDL_Window;
 
 namespace platform::desktop {
 
-// The socket name for a window of this class and title (compared without case, as FindWindowA
-// compares them), of this user on this desktop.
-std::string instanceNameFor(const char* className, const char* title);
-
 // The running copy's answers for one window.
 class WindowRaiser final : public InstanceRequestHandler {
 public:
@@ -26,8 +22,9 @@ public:
     int placement() override;
     void restore() override;
     // On X11 through the window manager (as a pager asks); on Wayland through xdg-activation with
-    // a token of the window's own, where the compositor grants one; elsewhere as SDL can.
-    void foreground() override;
+    // the second copy's token, or one of the window's own where the compositor grants it; elsewhere
+    // as SDL can.
+    void foreground(std::string_view activationToken) override;
 
 private:
     SDL_Window* window_;

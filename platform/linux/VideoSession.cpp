@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/core/StartReport.h"
 #include "platform/linux/DesktopLoss.h"
 #include "platform/linux/UniqueFd.h"
 #include "platform/linux/WaylandLink.h"
@@ -78,14 +79,20 @@ VideoSession::VideoSession()
 
 VideoSession::~VideoSession() { shutDown(); }
 
-void VideoSession::start()
+bool VideoSession::start()
 {
-    if (started()) return;
+    if (started()) return true;
+    if (failed_) return false;
+    const auto refuse = [this](const std::string& reason) {
+        reportStartFailure("vantorel: no desktop to open a window on: " + reason);
+        failed_ = true;
+        return false;
+    };
     const char* asked = environment("SDL_VIDEODRIVER");
     const char* x11Display = environment("DISPLAY");
     const char* waylandDisplay = environment("WAYLAND_DISPLAY");
     if (!asked) {
-        if (!x11Display && !waylandDisplay) endWithoutDesktop("neither DISPLAY nor WAYLAND_DISPLAY is set");
+        if (!x11Display && !waylandDisplay) return refuse("neither DISPLAY nor WAYLAND_DISPLAY is set");
         // X11 first where both are there, as SDL itself prefers: a Wayland session's X server
         // gives the window the compositor's own frame whatever decorations are installed.
         SDL_SetHint(SDL_HINT_VIDEODRIVER, x11Display ? (waylandDisplay ? "x11,wayland" : "x11") : "wayland");
@@ -109,13 +116,13 @@ void VideoSession::start()
             if (waylandDisplay)
                 reason += (reason.empty() ? "cannot open " : " nor ") + std::string("Wayland display ") + waylandDisplay;
         }
-        endWithoutDesktop(reason.c_str());
+        return refuse(reason);
     }
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!driver || showsNothing(driver)) {
         const std::string reason = std::string("SDL's ") + (driver ? driver : "unknown") + " video driver shows nothing";
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        endWithoutDesktop(reason.c_str());
+        return refuse(reason);
     }
     desktop_ = desktopOf(driver);
     if (desktop_ == Desktop::X11) {
@@ -124,6 +131,7 @@ void VideoSession::start()
         endOnLostX11Connections();
     }
     SDL_StopTextInput();  // keys only; no input method composing text
+    return true;
 }
 
 WaylandLink* VideoSession::wayland(SDL_Window* window)

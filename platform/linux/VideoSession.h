@@ -21,9 +21,9 @@ public:
     VideoSession(const VideoSession&) = delete;
     VideoSession& operator=(const VideoSession&) = delete;
 
-    // Starts SDL's video on the first call. Where there is no desktop to show a window on, the game
-    // ends here with one line on stderr (see DesktopLoss.h).
-    void start();
+    // Starts SDL's video on the first call: false where there is no desktop to show a window on,
+    // after the one line that says why (and on every later call, which tries no more).
+    bool start();
     bool started() const { return desktop_ != Desktop::NotStarted; }
     Desktop desktop() const { return desktop_; }
 
@@ -41,6 +41,7 @@ public:
 
 private:
     Desktop desktop_ = Desktop::NotStarted;
+    bool failed_ = false;
     std::unique_ptr<WaylandLink> wayland_;
     bool waylandTried_ = false;
 };

@@ -1,9 +1,10 @@
 // Making the SDL window for a core window: its presenter, what the X11 desktop is told about it,
 // its real frame, and the running copy's socket; and letting it go.
 #include <algorithm>
+#include <string>
 
 #include "platform/core/BackendServices.h"
-#include "platform/linux/DesktopLoss.h"
+#include "platform/core/StartReport.h"
 #include "platform/linux/DesktopWindowSystem.h"
 #include "platform/linux/X11Desktop.h"
 
@@ -11,7 +12,10 @@ namespace platform::desktop {
 
 FrameExtents DesktopWindowSystem::createNativeWindow(HWND hwnd, const NativeWindowInfo& info)
 {
-    startVideo();  // ends the game where there is no desktop
+    if (!startVideo()) {
+        endMessageLoop();  // nothing can be shown: the game's loop ends at once (status 1, the cause told)
+        return FrameExtents{0, 0, 0, 0};
+    }
     auto w = std::make_unique<NativeWindow>();
     w->hwnd = hwnd;
     Uint32 flags = SDL_WINDOW_HIDDEN;
@@ -23,7 +27,11 @@ FrameExtents DesktopWindowSystem::createNativeWindow(HWND hwnd, const NativeWind
     const int width = std::max(1, info.outerWidth);
     const int height = std::max(1, info.outerHeight);
     w->window.reset(SDL_CreateWindow(info.title ? info.title : "", info.x, info.y, width, height, flags));
-    if (!w->window) endWithoutWindow(SDL_GetError());
+    if (!w->window) {
+        reportStartFailure(std::string("vantorel: the window could not be opened: ") + SDL_GetError());
+        endMessageLoop();
+        return FrameExtents{0, 0, 0, 0};
+    }
     w->presenter = choosePresenter(w->window.get(), video_.wayland(w->window.get()));
     static const SdlPtr<SDL_Cursor> arrow(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW));
     if (arrow) SDL_SetCursor(arrow.get());
@@ -41,7 +49,7 @@ FrameExtents DesktopWindowSystem::createNativeWindow(HWND hwnd, const NativeWind
     w->resizes.restingAt(w->coreOuter);
     refreshPeriod(*w);
     w->raiser = std::make_unique<WindowRaiser>(w->window.get(), video_);
-    if (info.className && info.title) w->listener.listen(instanceNameFor(info.className, info.title));
+    if (info.className && info.title) w->listener.listen(instanceSocketPath(info.className, info.title));
     const FrameExtents frame = w->frame;
     windows_[hwnd] = std::move(w);
     return frame;

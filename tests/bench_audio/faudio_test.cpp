@@ -10,6 +10,7 @@
 #include "platform/xaudio2.h"
 #include "tests/audio/StartFailingEngine.h"
 #include "tests/audio/TestEngine.h"
+#include "tests/support/FailingAllocation.h"
 
 namespace {
 
@@ -39,6 +40,21 @@ TEST(FAudioEngine, WithoutAnOutputDeviceTheMasteringVoiceFailsAndSaysSo)
     EXPECT_EQ(e.engine->CreateSourceVoice(&voice, &kMono16, 0, 2.0f, nullptr, nullptr, nullptr),
               XAUDIO2_E_INVALID_CALL);
     EXPECT_EQ(voice, nullptr);
+}
+
+TEST(FAudioEngine, AnEngineThatCannotBeMadeFailsAndSaysSo)
+{
+    useAudioDriver("dummy");
+    IXAudio2* engine = nullptr;
+    testing::internal::CaptureStderr();
+    HRESULT created = S_OK;
+    {
+        const testalloc::FailingAllocations failing(testalloc::Failing::Next);
+        created = XAudio2Create(&engine, 0, XAUDIO2_DEFAULT_PROCESSOR);
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "vantorel: the sound engine could not be started: out of memory\n");
+    EXPECT_EQ(created, E_OUTOFMEMORY);
+    EXPECT_EQ(engine, nullptr);
 }
 
 TEST(FAudioEngine, SoundPlayerWithoutAnOutputDeviceDoesNotStart)
