@@ -7,8 +7,15 @@ namespace platform {
 
 WindowSystem& windowSystem()
 {
-    static desktop::DesktopWindowSystem system;
-    return system;
+    // Never destroyed: at exit the desktop backend ends only what must end before the objects made
+    // after it (see DesktopWindowSystem::startVideo), and leaves the rest to the system.
+    union Storage {
+        desktop::DesktopWindowSystem system;
+        Storage() : system() {}
+        ~Storage() {}
+    };
+    static Storage storage;
+    return storage.system;
 }
 
 }  // namespace platform

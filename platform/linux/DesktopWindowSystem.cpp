@@ -18,11 +18,11 @@ namespace platform::desktop {
 namespace {
 
 // Called once at exit, ahead of the static objects made before the first window (the sound
-// engine's among them): closes SDL, and with it the audio thread, while all of them still exist.
+// engine's among them): ends SDL, and with it the audio thread, while all of them still exist.
 DesktopWindowSystem* liveSystem = nullptr;
-void shutDownAtExit()
+void endDesktopAtExit()
 {
-    if (liveSystem) liveSystem->shutDown();
+    if (liveSystem) liveSystem->endAtExit();
 }
 
 void sleepUntil(std::int64_t wakeNs)
@@ -34,20 +34,24 @@ void sleepUntil(std::int64_t wakeNs)
 
 }  // namespace
 
-DesktopWindowSystem::~DesktopWindowSystem() { shutDown(); }
-
-void DesktopWindowSystem::shutDown()
+void DesktopWindowSystem::endAtExit()
 {
-    windows_.clear();
-    video_.shutDown();
-    if (liveSystem == this) liveSystem = nullptr;
+    // On Wayland SDL 2.26 unloads OpenGL (and libdecor's plugin) as it destroys the last window and
+    // ends, and the memory they keep then shows as leaked from modules no longer there, which no
+    // leak suppression can name: the windows and the connection are left to the system there, and
+    // only the sound ends.
+    if (video_.desktop() != Desktop::Wayland) windows_.clear();
+    video_.end();
+    liveSystem = nullptr;
 }
 
 bool DesktopWindowSystem::startVideo()
 {
     if (video_.started()) return true;
     if (!video_.start()) return false;
-    if (!liveSystem) std::atexit(shutDownAtExit);
+    // Registered now, after the sound engine has started, so that it runs before that engine's
+    // objects are destroyed.
+    if (!liveSystem) std::atexit(endDesktopAtExit);
     liveSystem = this;
     return true;
 }

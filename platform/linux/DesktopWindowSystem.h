@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/core/WindowSystem.h"
 #include "platform/linux/InstanceForwarding.h"
@@ -21,12 +22,12 @@ namespace platform::desktop {
 class DesktopWindowSystem final : public WindowSystem {
 public:
     DesktopWindowSystem() = default;
-    ~DesktopWindowSystem() override;
     DesktopWindowSystem(const DesktopWindowSystem&) = delete;
     DesktopWindowSystem& operator=(const DesktopWindowSystem&) = delete;
 
-    // Closes every window and SDL itself (the audio thread included); safe to call more than once.
-    void shutDown();
+    // What the process's end needs: SDL's audio thread stopped, and where that is safe the windows
+    // and SDL closed. Called once, at exit.
+    void endAtExit();
 
     // DesktopWindowSystem.cpp: clock, desktop, the event pump, presenting and pacing.
     std::int64_t performanceCounter() override;
@@ -81,6 +82,7 @@ private:
     VideoSession video_;
     std::optional<float> dpi_;
     std::map<HWND, std::unique_ptr<NativeWindow>> windows_;
+    std::vector<SdlPtr<SDL_Window>> hiddenForGood_;  // destroyed Wayland windows (see destroyNativeWindow)
     ForeignCopy foreign_;  // a second copy's line to the running one
     int mirroring_ = 0;    // >0 while the desktop's own change is being told to the core
 };

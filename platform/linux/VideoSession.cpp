@@ -77,7 +77,7 @@ VideoSession::VideoSession()
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
 }
 
-VideoSession::~VideoSession() { shutDown(); }
+VideoSession::~VideoSession() = default;
 
 bool VideoSession::start()
 {
@@ -153,12 +153,15 @@ void VideoSession::checkConnection() const
     }
 }
 
-void VideoSession::shutDown()
+void VideoSession::end()
 {
+    if (desktop_ == Desktop::Wayland) {
+        if (SDL_WasInit(SDL_INIT_AUDIO)) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return;
+    }
     wayland_.reset();
     if (started()) SDL_Quit();
     desktop_ = Desktop::NotStarted;
-    waylandTried_ = false;
 }
 
 }  // namespace platform::desktop

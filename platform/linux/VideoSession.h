@@ -36,8 +36,9 @@ public:
     // events are pumped. X11 connections end the game themselves when they break.
     void checkConnection() const;
 
-    // Closes SDL (its windows must be gone) and with it the sound engine's audio thread.
-    void shutDown();
+    // At the process's end: SDL's audio thread stops; on Wayland (see endAtExit) nothing else,
+    // elsewhere SDL closes too (its windows must be gone).
+    void end();
 
 private:
     Desktop desktop_ = Desktop::NotStarted;

@@ -55,6 +55,19 @@ FrameExtents DesktopWindowSystem::createNativeWindow(HWND hwnd, const NativeWind
     return frame;
 }
 
-void DesktopWindowSystem::destroyNativeWindow(HWND hwnd) { windows_.erase(hwnd); }
+void DesktopWindowSystem::destroyNativeWindow(HWND hwnd)
+{
+    const auto it = windows_.find(hwnd);
+    if (it == windows_.end()) return;
+    if (video_.desktop() == Desktop::Wayland) {
+        // SDL 2.26 unloads OpenGL, which it loads for every Wayland window, with the last window it
+        // destroys, and memory Mesa keeps then shows as leaked from a module no longer there: the
+        // window is hidden and kept, as at exit (endAtExit), for the system to take.
+        it->second->presenter.reset();
+        SDL_HideWindow(it->second->window.get());
+        hiddenForGood_.push_back(std::move(it->second->window));
+    }
+    windows_.erase(it);
+}
 
 }  // namespace platform::desktop
