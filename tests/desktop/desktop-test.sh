@@ -128,11 +128,14 @@ wait_window() {
 client_size() { xwininfo -id "$1" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w "x" h}'; }
 
 # Exit status of the game, waiting up to $1 seconds; 124 when it is still running.
-wait_exit() {
-  local limit=${1:-20}
-  for _ in $(seq $((limit * 10))); do
-    if ! kill -0 "$game_pid" 2>/dev/null; then wait "$game_pid"; return $?; fi
-    sleep 0.1
+wait_exit() { wait_pid "$game_pid" "${1:-20}"; }
+
+# Exit status of process $1, waiting up to $2 seconds (checked every 20 ms); 124 when it still runs.
+wait_pid() {
+  local pid=$1 limit=${2:-20}
+  for _ in $(seq $((limit * 50))); do
+    if ! kill -0 "$pid" 2>/dev/null; then wait "$pid"; return $?; fi
+    sleep 0.02
   done
   return 124
 }
@@ -301,7 +304,8 @@ run_second() {
   "$game" >"$work/second.log" 2>&1 &
   local second=$!
   local status=124
-  for _ in $(seq 750); do kill -0 $second 2>/dev/null || { wait $second; status=$?; break; }; sleep 0.02; done
+  wait_pid $second 15
+  status=$?
   t1=$(now_ms)
   [ $status -eq 0 ] && pass "second start exits with status 0 (after $((t1 - t0)) ms)" \
     || { fail "second start: status $status"; kill $second 2>/dev/null; }
@@ -317,7 +321,8 @@ run_second() {
   "$game" >"$work/third.log" 2>&1 &
   local third=$!
   status=124
-  for _ in $(seq 150); do kill -0 $third 2>/dev/null || { wait $third; status=$?; break; }; sleep 0.1; done
+  wait_pid $third 15
+  status=$?
   [ $status -eq 0 ] && pass "start while minimised exits with status 0" || { fail "third start: status $status"; kill $third 2>/dev/null; }
   local restored=no
   for _ in $(seq 50); do xwininfo -id "$wid" | grep -q IsViewable && { restored=yes; break; }; sleep 0.1; done
@@ -351,7 +356,8 @@ expect_second_start() {
   shift
   "$@" >"$work/again.log" 2>&1 &
   pid=$!
-  for _ in $(seq 150); do kill -0 $pid 2>/dev/null || { wait $pid; status=$?; break; }; sleep 0.1; done
+  wait_pid $pid 15
+  status=$?
   [ $status -eq 0 ] && pass "$what: exits with status 0" || { fail "$what: status $status"; kill $pid 2>/dev/null; }
   [ "$(xdotool search --name "^${title}\$" | wc -l)" -eq 1 ] && pass "$what: one window only" \
     || fail "$what: more than one window"
@@ -364,7 +370,8 @@ expect_start_failure() {
   shift
   env "$@" "$game" >"$work/fail.out" 2>"$work/fail.err" &
   pid=$!
-  for _ in $(seq 300); do kill -0 $pid 2>/dev/null || { wait $pid; status=$?; break; }; sleep 0.1; done
+  wait_pid $pid 30
+  status=$?
   [ $status -eq 124 ] && kill $pid 2>/dev/null
   lines=$(wc -l <"$work/fail.err")
   [ $status -eq 1 ] && pass "$*: status 1" || fail "$*: status $status"
@@ -617,7 +624,8 @@ run_wayland_second() {
   weston_shows title 60 title_shown || { fail "no title on weston: $(cat "$work/game.log")"; return; }
   "$game" >"$work/second.log" 2>&1 &
   local second=$! status=124
-  for _ in $(seq 300); do kill -0 $second 2>/dev/null || { wait $second; status=$?; break; }; sleep 0.05; done
+  wait_pid $second 15
+  status=$?
   [ $status -eq 0 ] && pass "a second start on weston ends with status 0" || { fail "second start: status $status"; kill $second 2>/dev/null; }
   [ -s "$work/second.log" ] && fail "the second start printed: $(cat "$work/second.log")" || pass "and prints nothing"
   kill -0 "$first" 2>/dev/null && pass "the first copy runs on" || fail "the first copy ended"

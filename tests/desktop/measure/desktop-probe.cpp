@@ -26,6 +26,8 @@
 #include <string>
 #include <vector>
 
+#include "../XWindowByName.h"
+
 namespace {
 
 double nowMs()
@@ -120,23 +122,7 @@ std::string graphicsLibraries(pid_t pid)
 // Windows come and go while the tree is searched: their errors are expected.
 int ignoreErrors(Display*, XErrorEvent*) { return 0; }
 
-Window findByName(Display* display, Window under, const char* name)
-{
-    char* found = nullptr;
-    if (XFetchName(display, under, &found) && found) {
-        const bool match = std::strcmp(found, name) == 0;
-        XFree(found);
-        if (match) return under;
-    }
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    Window result = 0;
-    if (XQueryTree(display, under, &root, &parent, &children, &count)) {
-        for (unsigned i = 0; i < count && !result; ++i) result = findByName(display, children[i], name);
-        if (children) XFree(children);
-    }
-    return result;
-}
+using desktoptest::findByName;
 
 bool viewable(Display* display, Window window)
 {

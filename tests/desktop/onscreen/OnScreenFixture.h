@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "../XWindowByName.h"
 #include "platform/core/HarnessServices.h"
 #include "platform/core/WindowSystem.h"
 #include "platform/d2d.h"
@@ -73,24 +74,7 @@ inline bool sawWith(UINT message, WPARAM wParam)
 
 using Display_ = std::unique_ptr<Display, int (*)(Display*)>;
 
-inline Window findByName(Display* display, Window under, const char* name)
-{
-    char* found = nullptr;
-    if (XFetchName(display, under, &found) && found) {
-        const bool match = std::string(found) == name;
-        XFree(found);
-        if (match) return under;
-    }
-    Window root = 0, parent = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    Window result = 0;
-    if (XQueryTree(display, under, &root, &parent, &children, &count)) {
-        for (unsigned i = 0; i < count && !result; ++i) result = findByName(display, children[i], name);
-        if (children) XFree(children);
-    }
-    return result;
-}
+using desktoptest::findByName;
 
 class OnScreen : public ::testing::Test {
 protected:
