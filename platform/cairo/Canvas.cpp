@@ -136,6 +136,7 @@ bool Canvas::setBrush(ID2D1Brush* brush)
 
 bool Canvas::solidShape(ID2D1Brush* brush, SolidColour& colour, bool uniformScale)
 {
+    if (!bandRasterising_) return false;
     if (device_.xy != 0 || device_.yx != 0) return false;
     if (uniformScale && (device_.xx != device_.yy || !(device_.xx > 0))) return false;
     auto* solid = dynamic_cast<SolidColorBrush*>(brush);
@@ -176,9 +177,18 @@ void Canvas::drawShapesIn(double top, double bottom)
 void Canvas::clear(const D2D1_COLOR_F* color)
 {
     if (!drawing_ || cr_ == nullptr) return;
+    const D2D1_COLOR_F c = color != nullptr ? *color : D2D1_COLOR_F{0, 0, 0, 0};
+    if (!bandRasterising_) {
+        drawShapes();
+        cairo_save(cr_);
+        cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_rgba(cr_, c.r, c.g, c.b, c.a);
+        cairo_paint(cr_);
+        cairo_restore(cr_);
+        return;
+    }
     // The clear waits with the solid shapes, so that each band of rows is cleared right before
     // the frame's shapes are drawn into it, while it is in the caches.
-    const D2D1_COLOR_F c = color != nullptr ? *color : D2D1_COLOR_F{0, 0, 0, 0};
     shapes_.fill({c.r, c.g, c.b, c.a});
 }
 
@@ -186,7 +196,7 @@ void Canvas::fillRectangle(const D2D1_RECT_F& rect, ID2D1Brush* brush)
 {
     if (!canDraw()) return;
     SolidColour colour{};
-    if (device_.xy == 0 && device_.yx == 0 && solidShape(brush, colour, false)) {
+    if (solidShape(brush, colour, false)) {
         const double x0 = device_.xx * rect.left + device_.x0;
         const double x1 = device_.xx * rect.right + device_.x0;
         const double y0 = device_.yy * rect.top + device_.y0;

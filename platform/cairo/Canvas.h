@@ -51,6 +51,9 @@ public:
     // (tests compare the two).
     const ImageCache& shapeCache() const { return shapeCache_; }
     void setShapeCaching(bool on) { shapeCaching_ = on; }
+    // Solid lines, circles, rectangles and the clear are drawn band by band by SolidShapes;
+    // turned off, they go through Cairo like every other call (tests compare the two).
+    void setBandRasterising(bool on) { bandRasterising_ = on; }
     // Draws whatever still waits (the solid shapes) into the pixels.
     void finishPending() { drawShapes(); }
 
@@ -88,6 +91,7 @@ private:
     ImageCache cache_;
     ImageCache shapeCache_;
     bool shapeCaching_ = true;
+    bool bandRasterising_ = true;
     SolidShapes shapes_;
 };
 

@@ -60,4 +60,9 @@ void setShapeCaching(ID2D1RenderTarget* target, bool on)
     if (Canvas* canvas = canvasOf(target)) canvas->setShapeCaching(on);
 }
 
+void setBandRasterising(ID2D1RenderTarget* target, bool on)
+{
+    if (Canvas* canvas = canvasOf(target)) canvas->setBandRasterising(on);
+}
+
 }  // namespace platform::cairo

@@ -1,34 +1,24 @@
-// Antialiased solid-colour lines, discs and circle outlines drawn straight into an ARGB32
-// surface, source-over. Cairo composites such shapes through a mask as large as their bounding
-// box, which makes long diagonal trails and big blasts cost far more than the pixels they touch.
+// Antialiased solid-colour lines, discs, circle outlines and rectangles drawn straight into an
+// ARGB32 surface, source-over, band of rows by band. Cairo composites such shapes through a mask
+// as large as their bounding box, which makes long diagonal trails and big blasts cost far more
+// than the pixels they touch.
 #pragma once
 
 #include <cstdint>
+#include <variant>
 #include <vector>
+
+#include "platform/cairo/ShapeRows.h"
 
 namespace platform::cairo {
 
-// A premultiplied ARGB32 pixel buffer.
-struct PixelBuffer {
-    std::uint32_t* data;
-    int width;
-    int height;
-    int stridePixels;
-};
+// Every pixel becomes the colour (a clear).
+struct FillShape {};
 
-// A straight colour with alpha, each in 0..1.
-struct SolidColour {
-    float r, g, b, a;
-};
-
-// One shape in device pixels; p holds a line's x0, y0, x1, y1, width, a disc's cx, cy, radius, a
-// ring's cx, cy, radius, width, or a rectangle's left, top, right, bottom. A fill replaces every
-// pixel with the colour (a clear). top and bottom bound the rows it can touch.
+// One waiting shape in device pixels; top and bottom bound the rows it can touch.
 struct SolidShape {
-    enum class Kind { Line, Disc, Ring, Rect, Fill };
-    Kind kind;
-    double p[5];
-    SolidColour colour;
+    std::variant<LineShape, CircleShape, RectShape, FillShape> geometry;
+    Blender colour;
     double top;
     double bottom;
 };
@@ -38,8 +28,8 @@ struct SolidShape {
 // of another kind brings only the bands it covers up to date first (each band remembers how many
 // shapes it has drawn), so a frame's clear and most of its shapes meet each band once, while the
 // order of drawing is kept for every pixel.
-// Coverage of each pixel is that of its centre's distance to the shape's edge, over one pixel: the
-// same look as area sampling for lines and curves of a pixel's width or more.
+// Each pixel gets the colour at the area of its square that the shape covers, as Cairo's
+// antialiasing does.
 class SolidShapes {
 public:
     void addLine(double x0, double y0, double x1, double y1, double width, SolidColour colour);  // butt ends

@@ -1,0 +1,63 @@
+// The band rasteriser's shapes in device pixels, each with what its rows need worked out once,
+// and the functions that draw a range of a shape's rows.
+#pragma once
+
+#include "platform/cairo/Coverage.h"
+#include "platform/cairo/PixelBlend.h"
+
+namespace platform::cairo {
+
+// A straight line with butt ends, as a long thin rectangle.
+struct LineShape {
+    double x0, y0;        // start
+    double ux, uy;        // unit direction
+    double length;
+    double half;          // half the width
+    EdgeArea edge;        // the area function of its sides (its ends have the same one, turned)
+    double reach;         // half + edge.m: pixel centres farther from the middle line get nothing
+    double inverseAcross; // 1 / -uy, or 0 for a level line
+    double inverseAlong;  // 1 / ux, or 0 for an upright line
+    double slope;         // ux / uy: how far the middle line moves right per row
+    double halfSpan;      // reach / |uy|: how far across a row the covered pixels reach
+    int bodyFrom, bodyTo; // the rows away from the ends, where only the sides matter (may be empty)
+
+    static LineShape make(double x0, double y0, double x1, double y1, double width);
+};
+
+// The ring between two circles about one centre; a disc has no inner circle (inner 0).
+struct CircleShape {
+    double cx, cy;
+    double outer;
+    double inner;
+    // Small circles are drawn by exact areas; larger ones by the edge's area with the edge taken
+    // as straight across each pixel, which is as good once the radius is a few pixels.
+    bool small;
+
+    static CircleShape make(double cx, double cy, double outer, double inner);
+};
+
+struct RectShape {
+    double left, top, right, bottom;
+};
+
+// Each draws the shape's part of rows [fromRow, toRow] (inside the buffer) with the colour.
+void drawLineRows(const PixelBuffer& pixels, const LineShape& line, const Blender& colour, int fromRow, int toRow);
+void drawCircleRows(const PixelBuffer& pixels, const CircleShape& circle, const Blender& colour, int fromRow,
+                    int toRow);
+void drawRectRows(const PixelBuffer& pixels, const RectShape& rect, const Blender& colour, int fromRow, int toRow);
+// Every pixel of the rows becomes the colour's pixel.
+void fillRows(const PixelBuffer& pixels, std::uint32_t value, int fromRow, int toRow);
+
+// Whole-number floor and ceiling of values well inside the int range, without library calls.
+inline int floorInt(double v)
+{
+    const int i = static_cast<int>(v);
+    return i > v ? i - 1 : i;
+}
+inline int ceilInt(double v)
+{
+    const int i = static_cast<int>(v);
+    return i < v ? i + 1 : i;
+}
+
+}  // namespace platform::cairo
