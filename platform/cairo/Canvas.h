@@ -6,7 +6,7 @@
 
 #include "platform/cairo/ImageCache.h"
 #include "platform/cairo/Resources.h"
-#include "platform/cairo/SolidRaster.h"
+#include "platform/cairo/BandList.h"
 
 namespace platform::cairo {
 
@@ -51,7 +51,7 @@ public:
     // (tests compare the two).
     const ImageCache& shapeCache() const { return shapeCache_; }
     void setShapeCaching(bool on) { shapeCaching_ = on; }
-    // Solid lines, circles, rectangles and the clear are drawn band by band by SolidShapes;
+    // Solid lines, circles, rectangles and the clear are drawn band by band by BandList;
     // turned off, they go through Cairo like every other call (tests compare the two).
     void setBandRasterising(bool on) { bandRasterising_ = on; }
     // Draws whatever still waits (the solid shapes) into the pixels.
@@ -72,7 +72,7 @@ private:
     void drawShapesIn(double top, double bottom);
     PixelBuffer pixels();
     void ellipsePath(const D2D1_ELLIPSE& ellipse);
-    bool fillCached(const PathGeometry& path);
+    bool fillCached(const PathGeometry& path, ID2D1Brush* brush);
     bool drawCached(ImageSource& source, const cairo_matrix_t& toDevice, cairo_filter_t filter);
     void drawDirect(ImageSource& source, const D2D1_POINT_2F& offset, const D2D1_RECT_F* imageRect,
                     cairo_filter_t filter);
@@ -92,7 +92,7 @@ private:
     ImageCache shapeCache_;
     bool shapeCaching_ = true;
     bool bandRasterising_ = true;
-    SolidShapes shapes_;
+    BandList shapes_;
 };
 
 }  // namespace platform::cairo

@@ -2,6 +2,8 @@
 // the line's long rectangle.
 #include <cmath>
 
+#include "platform/cairo/LineCoverage.h"
+#include "platform/cairo/LinePattern.h"
 #include "platform/cairo/ShapeRows.h"
 
 namespace platform::cairo {
@@ -32,54 +34,6 @@ inline double inverse(double b) { return std::fabs(b) < 1e-12 ? 0.0 : 1.0 / b; }
     last = std::min(last, t);
     return first <= last;
 }
-
-// The coverage of pixels at distance d across the line's middle and t along it from its start.
-class LineCoverage {
-public:
-    explicit LineCoverage(const LineShape& line)
-        : edge_(line.edge), half_(static_cast<float>(line.half)), length_(static_cast<float>(line.length)),
-          thin_(line.half < line.edge.m), short_(line.length < 2.0 * line.edge.m)
-    {
-    }
-
-    // Between the two sides: for a line at least as wide as a pixel's reach only the nearer side
-    // can cut a pixel, otherwise both may.
-    float across(float d) const
-    {
-        const float distance = std::fabs(d);
-        const float inside = edge_(half_ - distance);
-        return thin_ ? inside + edge_(half_ + distance) - 1.0f : inside;
-    }
-    // Between the two ends, the same way.
-    float along(float t) const
-    {
-        return short_ ? edge_(t) + edge_(length_ - t) - 1.0f : edge_(std::min(t, length_ - t));
-    }
-
-#if defined(__SSE2__)
-    __m128 across(__m128 d) const
-    {
-        const __m128 distance = _mm_andnot_ps(_mm_set1_ps(-0.0f), d);
-        const __m128 half = _mm_set1_ps(half_);
-        const __m128 inside = edge_(_mm_sub_ps(half, distance));
-        if (!thin_) return inside;
-        return _mm_sub_ps(_mm_add_ps(inside, edge_(_mm_add_ps(half, distance))), _mm_set1_ps(1.0f));
-    }
-    __m128 along(__m128 t) const
-    {
-        const __m128 rest = _mm_sub_ps(_mm_set1_ps(length_), t);
-        if (!short_) return edge_(_mm_min_ps(t, rest));
-        return _mm_sub_ps(_mm_add_ps(edge_(t), edge_(rest)), _mm_set1_ps(1.0f));
-    }
-#endif
-
-private:
-    EdgeArea edge_;
-    float half_;
-    float length_;
-    bool thin_;
-    bool short_;
-};
 
 // Blends columns [first, last] of a row; d and t are the first column's distances across and
 // along, stepping by stepD and stepT per column. Columns past `last` that a group of four reaches
@@ -156,14 +110,31 @@ void drawLineRows(const PixelBuffer& pixels, const LineShape& line, const Blende
     const LineCoverage coverage(line);
     const auto stepD = static_cast<float>(-line.uy);
     const auto stepT = static_cast<float>(line.ux);
+    // The body rows that a pattern draws whole, without a check per row.
+    int patternFrom = std::max(fromRow, line.bodyFrom);
+    int patternTo = std::min(toRow, line.bodyTo);
+    if (line.pattern == nullptr || !line.pattern->rowsInside(line, pixels.width, patternFrom, patternTo)) {
+        patternFrom = toRow + 1;
+        patternTo = toRow;
+    }
     for (int y = fromRow; y <= toRow; ++y) {
+        if (y == patternFrom) {
+            line.pattern->blendRows(pixels, line, patternFrom, patternTo);
+            y = patternTo;
+            continue;
+        }
         std::uint32_t* row = pixels.row(y);
         const double ry = y + 0.5 - line.y0;
         if (y >= line.bodyFrom && y <= line.bodyTo) {
             // Only columns whose centres lie strictly within halfSpan of the middle line's crossing.
             const double centre = line.x0 + ry * line.slope;
-            const int first =
-                std::max(0, floorInt(std::max(centre - line.halfSpan - 0.5, -2.0)) + 1);
+            const double left = centre - line.halfSpan - 0.5;
+            if (line.pattern != nullptr && left >= 0 && left + line.pattern->pixels() < pixels.width) {
+                const int start = floorInt(left) + 1;
+                line.pattern->blendRow(row + start, start - left);
+                continue;
+            }
+            const int first = std::max(0, floorInt(std::max(left, -2.0)) + 1);
             const int last =
                 std::min(pixels.width - 1, ceilInt(std::min(centre + line.halfSpan - 0.5, pixels.width + 2.0)) - 1);
             if (first > last) continue;

@@ -2,10 +2,15 @@
 // and the functions that draw a range of a shape's rows.
 #pragma once
 
+#include <memory>
+
+#include "platform/cairo/BandImage.h"
 #include "platform/cairo/Coverage.h"
 #include "platform/cairo/PixelBlend.h"
 
 namespace platform::cairo {
+
+class LinePattern;
 
 // A straight line with butt ends, as a long thin rectangle.
 struct LineShape {
@@ -20,6 +25,7 @@ struct LineShape {
     double slope;         // ux / uy: how far the middle line moves right per row
     double halfSpan;      // reach / |uy|: how far across a row the covered pixels reach
     int bodyFrom, bodyTo; // the rows away from the ends, where only the sides matter (may be empty)
+    const LinePattern* pattern = nullptr;  // its body rows made once, for a line with many of them
 
     static LineShape make(double x0, double y0, double x1, double y1, double width);
 };
@@ -40,11 +46,28 @@ struct RectShape {
     double left, top, right, bottom;
 };
 
+// A kept ARGB32 image on whole pixels, drawn source-over, with the arithmetic pixman uses for
+// Cairo's paint (a cached effect result such as a glyph).
+struct ImageShape {
+    std::shared_ptr<const BandImage> image;
+    int left, top;
+};
+
+// A kept A8 coverage image on whole pixels, blended in one premultiplied colour as pixman does for
+// Cairo's mask (a cached path fill).
+struct MaskShape {
+    std::shared_ptr<const BandImage> image;
+    int left, top;
+    std::uint32_t source;
+};
+
 // Each draws the shape's part of rows [fromRow, toRow] (inside the buffer) with the colour.
 void drawLineRows(const PixelBuffer& pixels, const LineShape& line, const Blender& colour, int fromRow, int toRow);
 void drawCircleRows(const PixelBuffer& pixels, const CircleShape& circle, const Blender& colour, int fromRow,
                     int toRow);
 void drawRectRows(const PixelBuffer& pixels, const RectShape& rect, const Blender& colour, int fromRow, int toRow);
+void drawImageRows(const PixelBuffer& pixels, const ImageShape& image, int fromRow, int toRow);
+void drawMaskRows(const PixelBuffer& pixels, const MaskShape& mask, int fromRow, int toRow);
 // Every pixel of the rows becomes the colour's pixel.
 void fillRows(const PixelBuffer& pixels, std::uint32_t value, int fromRow, int toRow);
 

@@ -26,18 +26,29 @@ constexpr int kWorst = 28;
 constexpr double kMean = 3;
 constexpr double kBias = 1;
 
-constexpr D2D1_COLOR_F kGround{0.1f, 0.2f, 0.3f, 1};
+constexpr D2D1_COLOR_F kGround{0.2f, 0.4f, 0.6f, 1};  // the same pixel whether Cairo or the bands make it
 constexpr D2D1_COLOR_F kRed{1, 0, 0, 1};
 constexpr D2D1_COLOR_F kWhite{1, 1, 1, 1};
 constexpr D2D1_COLOR_F kCyan{0, 1, 1, 1};
 constexpr D2D1_COLOR_F kHalfYellow{1, 1, 0, 0.5f};
 constexpr D2D1_COLOR_F kFaintBlue{0.2f, 0.4f, 1, 0.3f};
 
+// What the cases draw with, made once by the fixture.
+struct Resources {
+    ID2D1HwndRenderTarget* target = nullptr;
+    ID2D1Factory* factory = nullptr;
+    IDWriteTextFormat* format = nullptr;
+    ID2D1DeviceContext* context = nullptr;
+    ID2D1Effect* tint = nullptr;
+    ID2D1Effect* scale = nullptr;
+    ID2D1Bitmap* glyph = nullptr;  // a character drawn white on transparent, as the game's glyphs are
+};
+
 // What a case draws with: the target's drawing calls with brushes made on the spot.
 class Painter {
 public:
-    Painter(ID2D1HwndRenderTarget* target, ID2D1Factory* factory, IDWriteTextFormat* format)
-        : target_(target), factory_(factory), format_(format)
+    explicit Painter(const Resources& resources)
+        : target_(resources.target), factory_(resources.factory), format_(resources.format), resources_(resources)
     {
     }
     ~Painter()
@@ -94,6 +105,27 @@ public:
         const D2D1_MATRIX_3X2_F m{scale, 0, 0, scale, dx, dy};
         target_->SetTransform(&m);
     }
+    // The glyph tinted and scaled by the effects and drawn at the offset, as the game draws a
+    // character.
+    void glyph(float scale, float x, float y, D2D1_COLOR_F colour = kWhite)
+    {
+        const D2D1_VECTOR_4F tint{colour.r, colour.g, colour.b, colour.a};
+        resources_.tint->SetValue(D2D1_TINT_PROP_COLOR, D2D1_PROPERTY_TYPE_VECTOR4, reinterpret_cast<const BYTE*>(&tint),
+                                  sizeof tint);
+        resources_.tint->SetInput(0, resources_.glyph, TRUE);
+        ID2D1Image* image = nullptr;
+        resources_.tint->GetOutput(&image);
+        resources_.scale->SetInput(0, image, TRUE);
+        image->Release();
+        const D2D1_VECTOR_2F both{scale, scale};
+        resources_.scale->SetValue(D2D1_SCALE_PROP_SCALE, D2D1_PROPERTY_TYPE_VECTOR2, reinterpret_cast<const BYTE*>(&both),
+                                   sizeof both);
+        resources_.scale->GetOutput(&image);
+        const D2D1_POINT_2F at{x, y};
+        resources_.context->DrawImage(image, &at, nullptr, D2D1_INTERPOLATION_MODE_LINEAR,
+                                      D2D1_COMPOSITE_MODE_SOURCE_OVER);
+        image->Release();
+    }
 
 private:
     ID2D1SolidColorBrush* brush(D2D1_COLOR_F colour)
@@ -107,12 +139,14 @@ private:
     ID2D1HwndRenderTarget* target_;
     ID2D1Factory* factory_;
     IDWriteTextFormat* format_;
+    const Resources& resources_;
     std::vector<IUnknown*> made_;
 };
 
 struct Case {
     std::string name;
     std::function<void(Painter&)> draw;
+    bool exact = false;  // drawn with Cairo's own arithmetic: every pixel the same
 };
 
 // Lines of every width the game uses and some it does not, at every kind of slope.
@@ -280,12 +314,46 @@ void addMixedOrder(std::vector<Case>& cases)
                      }});
 }
 
+// Kept glyph images and path fills, which the bands draw with Cairo's own arithmetic.
+void addKeptImages(std::vector<Case>& cases)
+{
+    cases.push_back({"glyphs", [](Painter& p) {
+                         p.glyph(1, 10, 10);
+                         p.glyph(1.37f, 40.25f, 20.5f, kHalfYellow);
+                         p.glyph(0.8f, 80.6f, 25.1f, kRed);
+                         p.glyph(2.1f, 100.3f, 40.7f, kFaintBlue);
+                         p.glyph(1, 150, 90);    // past the right and bottom edges
+                         p.glyph(1, -12, -9.5f);  // past the left and top ones
+                         p.glyph(1.5f, 60, 50);   // across two band boundaries
+                     },
+                     true});
+    cases.push_back({"kept path fills", [](Painter& p) {
+                         for (int i = 0; i < 6; ++i) {
+                             const float x = 5.3f + 27.9f * static_cast<float>(i);
+                             const float y = 10.6f + 15.3f * static_cast<float>(i);
+                             p.triangle({x, y}, {x + 22, y + 5}, {x + 6.5f, y + 29}, i % 2 ? kHalfYellow : kCyan);
+                         }
+                         p.triangle({-10, 90}, {20, 100}, {5, 130}, kFaintBlue);  // past the corner
+                     },
+                     true});
+    cases.push_back({"shapes between glyphs and fills", [](Painter& p) {
+                         p.line(0, 20, 170, 40, 2.5f);
+                         p.glyph(1.2f, 30.5f, 5.5f);
+                         p.disc(45, 25, 9, kHalfYellow);
+                         p.triangle({20, 10}, {90, 30}, {40, 60}, kFaintBlue);
+                         p.glyph(1.2f, 35.5f, 15.5f, kCyan);
+                         p.ring(50, 30, 12, 1, kWhite);
+                         p.rect(10, 28, 100, 34, kFaintBlue);
+                     }});
+}
+
 std::vector<Case> allCases()
 {
     std::vector<Case> cases;
     addLines(cases);
     addCircles(cases);
     addRectanglesAndClears(cases);
+    addKeptImages(cases);
     addMixedOrder(cases);
     return cases;
 }
@@ -301,9 +369,31 @@ protected:
         ASSERT_EQ(S_OK, write->CreateTextFormat(L"Veranda", nullptr, DWRITE_FONT_WEIGHT_NORMAL,
                                                 DWRITE_FONT_STYLE_NORMAL, DWRITE_FONT_STRETCH_NORMAL, 30.0f, L"en-us",
                                                 &format));
+        resources.target = target;
+        resources.factory = factory;
+        resources.format = format;
+        ASSERT_EQ(S_OK, target->QueryInterface(IID_ID2D1DeviceContext, reinterpret_cast<void**>(&resources.context)));
+        ASSERT_EQ(S_OK, resources.context->CreateEffect(CLSID_D2D1Tint, &resources.tint));
+        ASSERT_EQ(S_OK, resources.context->CreateEffect(CLSID_D2D1Scale, &resources.scale));
+        const D2D1_SIZE_F box{30, 30};
+        ID2D1BitmapRenderTarget* glyphTarget = nullptr;
+        ASSERT_EQ(S_OK, target->CreateCompatibleRenderTarget(&box, nullptr, nullptr,
+                                                             D2D1_COMPATIBLE_RENDER_TARGET_OPTIONS_NONE, &glyphTarget));
+        ID2D1SolidColorBrush* white = brush(kWhite);
+        glyphTarget->BeginDraw();
+        glyphTarget->Clear(nullptr);
+        const D2D1_RECT_F layout{0, 0, 30, 30};
+        glyphTarget->DrawText(L"8", 1, format, &layout, white, D2D1_DRAW_TEXT_OPTIONS_NONE, DWRITE_MEASURING_MODE_NATURAL);
+        EXPECT_EQ(S_OK, glyphTarget->EndDraw(nullptr, nullptr));
+        EXPECT_EQ(S_OK, glyphTarget->GetBitmap(&resources.glyph));
+        glyphTarget->Release();
+        white->Release();
     }
     void TearDown() override
     {
+        for (IUnknown* held : {static_cast<IUnknown*>(resources.glyph), static_cast<IUnknown*>(resources.scale),
+                               static_cast<IUnknown*>(resources.tint), static_cast<IUnknown*>(resources.context)})
+            if (held != nullptr) held->Release();
         if (format != nullptr) format->Release();
         if (write != nullptr) write->Release();
         LayerTest::TearDown();
@@ -315,7 +405,7 @@ protected:
         platform::cairo::setBandRasterising(target, bandRasterising);
         target->BeginDraw();
         {
-            Painter painter(target, factory, format);
+            Painter painter(resources);
             painter.clear(kGround);
             c.draw(painter);
             painter.transform(1, 0, 0);
@@ -328,17 +418,13 @@ protected:
         return pixels;
     }
 
-    IDWriteFactory* write = nullptr;
-    IDWriteTextFormat* format = nullptr;
-};
-
-TEST_F(BandRasterOracle, EveryShapeLooksAsCairoDrawsIt)
-{
-    const Case nothing{"nothing", [](Painter&) {}};
-    const std::uint32_t groundByCairo = frame(nothing, false)[0];
-    const std::uint32_t groundByBands = frame(nothing, true)[0];
-    for (const Case& c : allCases()) {
+    // Draws the case both ways and compares every pixel.
+    void expectLooksAsCairo(const Case& c)
+    {
         SCOPED_TRACE(c.name);
+        const Case nothing{"nothing", [](Painter&) {}};
+        const std::uint32_t groundByCairo = frame(nothing, false)[0];
+        const std::uint32_t groundByBands = frame(nothing, true)[0];
         const std::vector<std::uint32_t> reference = frame(c, false);
         const std::vector<std::uint32_t> banded = frame(c, true);
         int worst = 0;
@@ -359,10 +445,32 @@ TEST_F(BandRasterOracle, EveryShapeLooksAsCairoDrawsIt)
         }
         ASSERT_GT(drawn, 0u) << "the case draws something";
         const double channels = 4.0 * static_cast<double>(drawn);
-        EXPECT_LE(worst, kWorst) << "at " << worstAt % kWidth << "," << worstAt / kWidth << ": Cairo " << std::hex
-                                 << reference[worstAt] << ", bands " << banded[worstAt];
+        EXPECT_LE(worst, c.exact ? 0 : kWorst) << "at " << worstAt % kWidth << "," << worstAt / kWidth << ": Cairo "
+                                               << std::hex << reference[worstAt] << ", bands " << banded[worstAt];
         EXPECT_LE(static_cast<double>(total) / channels, kMean);
         EXPECT_LE(std::fabs(static_cast<double>(signedTotal) / channels), kBias) << "edges lighter or heavier";
+    }
+
+    IDWriteFactory* write = nullptr;
+    IDWriteTextFormat* format = nullptr;
+    Resources resources;
+};
+
+TEST_F(BandRasterOracle, EveryShapeLooksAsCairoDrawsIt)
+{
+    for (const Case& c : allCases()) expectLooksAsCairo(c);
+}
+
+// A trail keeps its direction while its head moves on, and the bands keep what they worked out
+// for its body from frame to frame: every frame must still look as Cairo draws it.
+TEST_F(BandRasterOracle, GrowingTrailLooksAsCairoDrawsItInEveryFrame)
+{
+    for (int frame = 0; frame < 6; ++frame) {
+        const float length = 70.0f + 9.5f * static_cast<float>(frame);
+        expectLooksAsCairo({"frame " + std::to_string(frame), [length](Painter& p) {
+                                p.line(40.3f, -1, 40.3f + 0.45f * length, -1 + 0.893f * length, 2.5f);
+                                p.line(160.2f, 100, 160.2f - 0.7f * length, 100 - 0.714f * length, 2.5f, kCyan);
+                            }});
     }
 }
 

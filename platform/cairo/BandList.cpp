@@ -1,52 +1,75 @@
 // The waiting solid shapes and the bands of rows they are drawn in.
-#include "platform/cairo/SolidRaster.h"
+#include "platform/cairo/BandList.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace platform::cairo {
 
-void SolidShapes::addRect(double left, double top, double right, double bottom, SolidColour colour)
+void BandList::addRect(double left, double top, double right, double bottom, SolidColour colour)
 {
     if (!std::isfinite(left + top + right + bottom) || !(left < right) || !(top < bottom)) return;
     add({RectShape{left, top, right, bottom}, Blender(colour), top - 1, bottom + 1});
 }
 
-void SolidShapes::fill(SolidColour colour)
+void BandList::fill(SolidColour colour)
 {
     discard();
     // Even a transparent clear replaces what is there.
     shapes_.push_back({FillShape{}, Blender(colour), -1e9, 1e9});
 }
 
-void SolidShapes::addLine(double x0, double y0, double x1, double y1, double width, SolidColour colour)
+void BandList::addLine(double x0, double y0, double x1, double y1, double width, SolidColour colour)
 {
     const double reach = width / 2 + 1.5;
     // A line of no length has no area: Cairo draws nothing for it either with butt ends.
     if (!std::isfinite(x0 + y0 + x1 + y1 + width) || !(width > 0) || !(std::hypot(x1 - x0, y1 - y0) > 1e-9)) return;
-    add({LineShape::make(x0, y0, x1, y1, width), Blender(colour), std::min(y0, y1) - reach, std::max(y0, y1) + reach});
+    SolidShape shape{LineShape::make(x0, y0, x1, y1, width), Blender(colour), std::min(y0, y1) - reach,
+                     std::max(y0, y1) + reach};
+    if (shape.colour.invisible()) return;
+    // A pattern pays for itself after a few dozen rows.
+    constexpr int kPatternRows = 64;
+    auto& line = std::get<LineShape>(shape.geometry);
+    if (line.bodyTo - line.bodyFrom + 1 >= kPatternRows) line.pattern = patterns_.find(line, shape.colour);
+    add(shape);
 }
 
-void SolidShapes::addDisc(double cx, double cy, double radius, SolidColour colour)
+void BandList::addImage(std::shared_ptr<const BandImage> image, int left, int top)
+{
+    if (image == nullptr || image->coverageOnly()) return;
+    const int height = image->height();
+    shapes_.push_back({ImageShape{std::move(image), left, top}, Blender({0, 0, 0, 0}), static_cast<double>(top),
+                       static_cast<double>(top + height - 1)});
+}
+
+void BandList::addMask(std::shared_ptr<const BandImage> image, int left, int top, std::uint32_t source)
+{
+    if (image == nullptr || !image->coverageOnly() || source == 0) return;
+    const int height = image->height();
+    shapes_.push_back({MaskShape{std::move(image), left, top, source}, Blender({0, 0, 0, 0}), static_cast<double>(top),
+                       static_cast<double>(top + height - 1)});
+}
+
+void BandList::addDisc(double cx, double cy, double radius, SolidColour colour)
 {
     if (!std::isfinite(cx + cy + radius) || !(radius > 0)) return;
     add({CircleShape::make(cx, cy, radius, 0), Blender(colour), cy - radius - 1.5, cy + radius + 1.5});
 }
 
-void SolidShapes::addRing(double cx, double cy, double radius, double width, SolidColour colour)
+void BandList::addRing(double cx, double cy, double radius, double width, SolidColour colour)
 {
     if (!std::isfinite(cx + cy + radius + width) || !(radius > 0) || !(width > 0)) return;
     const double reach = radius + width / 2 + 1.5;
     add({CircleShape::make(cx, cy, radius + width / 2, radius - width / 2), Blender(colour), cy - reach, cy + reach});
 }
 
-void SolidShapes::add(const SolidShape& shape)
+void BandList::add(const SolidShape& shape)
 {
     if (shape.colour.invisible()) return;
     shapes_.push_back(shape);
 }
 
-void SolidShapes::drawBand(const PixelBuffer& pixels, int band)
+void BandList::drawBand(const PixelBuffer& pixels, int band)
 {
     const int bandTop = band * kBandRows;
     const int bandBottom = std::min(pixels.height, bandTop + kBandRows) - 1;
@@ -62,6 +85,10 @@ void SolidShapes::drawBand(const PixelBuffer& pixels, int band)
             drawCircleRows(pixels, *circle, shape.colour, from, to);
         } else if (const auto* rect = std::get_if<RectShape>(&shape.geometry)) {
             drawRectRows(pixels, *rect, shape.colour, from, to);
+        } else if (const auto* image = std::get_if<ImageShape>(&shape.geometry)) {
+            drawImageRows(pixels, *image, from, to);
+        } else if (const auto* mask = std::get_if<MaskShape>(&shape.geometry)) {
+            drawMaskRows(pixels, *mask, from, to);
         } else {
             fillRows(pixels, shape.colour.pixel(), from, to);
         }
@@ -69,7 +96,7 @@ void SolidShapes::drawBand(const PixelBuffer& pixels, int band)
     drawn_[static_cast<std::size_t>(band)] = shapes_.size();
 }
 
-void SolidShapes::drawRows(const PixelBuffer& pixels, double top, double bottom)
+void BandList::drawRows(const PixelBuffer& pixels, double top, double bottom)
 {
     if (shapes_.empty() || pixels.height <= 0 || !(top <= bottom)) return;
     const int bands = (pixels.height + kBandRows - 1) / kBandRows;
@@ -79,10 +106,11 @@ void SolidShapes::drawRows(const PixelBuffer& pixels, double top, double bottom)
     for (int band = first; band <= last; ++band) drawBand(pixels, band);
 }
 
-void SolidShapes::drawInto(const PixelBuffer& pixels)
+void BandList::drawInto(const PixelBuffer& pixels)
 {
     drawRows(pixels, 0, pixels.height);
     discard();
+    patterns_.endFrame();
 }
 
 }  // namespace platform::cairo

@@ -1,13 +1,16 @@
-// Antialiased solid-colour lines, discs, circle outlines and rectangles drawn straight into an
-// ARGB32 surface, source-over, band of rows by band. Cairo composites such shapes through a mask
-// as large as their bounding box, which makes long diagonal trails and big blasts cost far more
-// than the pixels they touch.
+// The band rasteriser's list: antialiased solid-colour lines, discs, circle outlines, rectangles,
+// the clear and kept images, drawn straight into an ARGB32 surface, source-over, band of rows by
+// band. Cairo composites such shapes through a mask as large as their bounding box, which makes
+// long diagonal trails and big blasts cost far more than the pixels they touch, and each of its
+// calls costs more than a glyph's pixels.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <variant>
 #include <vector>
 
+#include "platform/cairo/LinePattern.h"
 #include "platform/cairo/ShapeRows.h"
 
 namespace platform::cairo {
@@ -17,7 +20,7 @@ struct FillShape {};
 
 // One waiting shape in device pixels; top and bottom bound the rows it can touch.
 struct SolidShape {
-    std::variant<LineShape, CircleShape, RectShape, FillShape> geometry;
+    std::variant<LineShape, CircleShape, RectShape, FillShape, ImageShape, MaskShape> geometry;
     Blender colour;
     double top;
     double bottom;
@@ -30,12 +33,15 @@ struct SolidShape {
 // order of drawing is kept for every pixel.
 // Each pixel gets the colour at the area of its square that the shape covers, as Cairo's
 // antialiasing does.
-class SolidShapes {
+class BandList {
 public:
     void addLine(double x0, double y0, double x1, double y1, double width, SolidColour colour);  // butt ends
     void addDisc(double cx, double cy, double radius, SolidColour colour);
     void addRing(double cx, double cy, double radius, double width, SolidColour colour);
     void addRect(double left, double top, double right, double bottom, SolidColour colour);
+    // A kept image with its pixel (0, 0) at (left, top); a coverage image in a premultiplied colour.
+    void addImage(std::shared_ptr<const BandImage> image, int left, int top);
+    void addMask(std::shared_ptr<const BandImage> image, int left, int top, std::uint32_t source);
     // Every pixel becomes the colour; what waited before is dropped.
     void fill(SolidColour colour);
     bool empty() const { return shapes_.empty(); }
@@ -56,6 +62,7 @@ private:
     void drawBand(const PixelBuffer& pixels, int band);
     std::vector<SolidShape> shapes_;
     std::vector<std::size_t> drawn_;  // per band of rows: how many shapes it has drawn
+    LinePatterns patterns_;
 };
 
 }  // namespace platform::cairo

@@ -1,0 +1,151 @@
+// The rows of kept images: glyphs painted source-over, and path fills' coverage blended in their
+// colour, each with pixman's rounding so that they look exactly as Cairo draws them.
+#include <algorithm>
+#include <cstring>
+
+#include "platform/cairo/ShapeRows.h"
+
+namespace platform::cairo {
+
+namespace {
+
+// x * a / 255, rounded as pixman rounds it.
+inline std::uint32_t mulDiv255(std::uint32_t x, std::uint32_t a)
+{
+    const std::uint32_t t = x * a + 128;
+    return (t + (t >> 8)) >> 8;
+}
+
+// Source-over of a premultiplied pixel.
+inline std::uint32_t over(std::uint32_t source, std::uint32_t destination)
+{
+    const std::uint32_t keep = 255 - (source >> 24);
+    std::uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const std::uint32_t sum = ((source >> shift) & 0xFF) + mulDiv255((destination >> shift) & 0xFF, keep);
+        out |= std::min(sum, 255u) << shift;
+    }
+    return out;
+}
+
+// The colour times a coverage, per channel.
+inline std::uint32_t inside(std::uint32_t source, std::uint32_t coverage)
+{
+    std::uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) out |= mulDiv255((source >> shift) & 0xFF, coverage) << shift;
+    return out;
+}
+
+#if defined(__SSE2__)
+inline __m128i mulDiv255(__m128i x, __m128i a)
+{
+    const __m128i t = _mm_add_epi16(_mm_mullo_epi16(x, a), _mm_set1_epi16(128));
+    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+}
+
+// 255 minus each pixel's alpha, in all four lanes of the pixel.
+inline __m128i keepOf(__m128i pixels16)
+{
+    const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(pixels16, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+    return _mm_sub_epi16(_mm_set1_epi16(255), alpha);
+}
+
+// Four source-over pixels, sources as 16-bit lanes (pixels 0-1 and 2-3).
+inline __m128i over4(__m128i sourceLow, __m128i sourceHigh, __m128i destination)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i low = _mm_add_epi16(sourceLow, mulDiv255(_mm_unpacklo_epi8(destination, zero), keepOf(sourceLow)));
+    const __m128i high = _mm_add_epi16(sourceHigh, mulDiv255(_mm_unpackhi_epi8(destination, zero), keepOf(sourceHigh)));
+    return _mm_packus_epi16(low, high);
+}
+#endif
+
+void overRun(std::uint32_t* to, const std::uint32_t* from, int count)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alphas = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    for (; i + 4 <= count; i += 4) {
+        const __m128i source = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+        const int opaque = _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(source, alphas), alphas));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(source, zero)) == 0xFFFF) continue;  // nothing to add
+        if (opaque == 0xFFFF) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), source);
+            continue;
+        }
+        const __m128i destination = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i),
+                         over4(_mm_unpacklo_epi8(source, zero), _mm_unpackhi_epi8(source, zero), destination));
+    }
+#endif
+    for (; i < count; ++i)
+        if (from[i] != 0) to[i] = over(from[i], to[i]);
+}
+
+void maskRun(std::uint32_t* to, const std::uint8_t* coverage, int count, std::uint32_t source)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i colour = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(source)), zero);
+    const bool opaque = (source >> 24) == 255;
+    for (; i + 4 <= count; i += 4) {
+        std::uint32_t four = 0;
+        std::memcpy(&four, coverage + i, 4);
+        if (four == 0) continue;
+        if (four == 0xFFFFFFFFu && opaque) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_set1_epi32(static_cast<int>(source)));
+            continue;
+        }
+        // Each coverage byte in the four lanes of its pixel.
+        const __m128i bytes = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(four)), zero);  // c0 c1 c2 c3 as 16-bit
+        const __m128i pairs = _mm_unpacklo_epi16(bytes, bytes);                                      // c0 c0 c1 c1 c2 c2 c3 c3
+        const __m128i low = _mm_unpacklo_epi32(pairs, pairs);
+        const __m128i high = _mm_unpackhi_epi32(pairs, pairs);
+        const __m128i destination = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i),
+                         over4(mulDiv255(colour, low), mulDiv255(colour, high), destination));
+    }
+#endif
+    for (; i < count; ++i) {
+        const std::uint32_t c = coverage[i];
+        if (c != 0) to[i] = over(c == 255 ? source : inside(source, c), to[i]);
+    }
+}
+
+// Rows [fromRow, toRow] of the image placed at (left, top): for each, the part of the row that holds
+// anything and lies inside the buffer, as (destination row, first column, count, source column).
+template <typename Run>
+void eachRun(const PixelBuffer& pixels, const BandImage& image, int left, int top, int fromRow, int toRow, Run run)
+{
+    const int rowFrom = std::max(fromRow, top);
+    const int rowTo = std::min(toRow, top + image.height() - 1);
+    for (int y = rowFrom; y <= rowTo; ++y) {
+        const int imageRow = y - top;
+        const int first = std::max(image.first(imageRow), -left);
+        const int last = std::min(image.last(imageRow), pixels.width - 1 - left);
+        if (first > last) continue;
+        run(pixels.row(y) + left + first, image.row(imageRow), first, last - first + 1);
+    }
+}
+
+}  // namespace
+
+void drawImageRows(const PixelBuffer& pixels, const ImageShape& shape, int fromRow, int toRow)
+{
+    eachRun(pixels, *shape.image, shape.left, shape.top, fromRow, toRow,
+            [](std::uint32_t* to, const std::uint8_t* row, int first, int count) {
+                overRun(to, reinterpret_cast<const std::uint32_t*>(row) + first, count);
+            });
+}
+
+void drawMaskRows(const PixelBuffer& pixels, const MaskShape& shape, int fromRow, int toRow)
+{
+    eachRun(pixels, *shape.image, shape.left, shape.top, fromRow, toRow,
+            [&shape](std::uint32_t* to, const std::uint8_t* row, int first, int count) {
+                maskRun(to, row + first, count, shape.source);
+            });
+}
+
+}  // namespace platform::cairo
