@@ -10,7 +10,7 @@ find_program(CMAKE_CXX_COMPILER NAMES ${VANTOREL_MINGW_TRIPLE}-g++-posix ${VANTO
 find_program(CMAKE_RC_COMPILER NAMES ${VANTOREL_MINGW_TRIPLE}-windres)
 find_program(VANTOREL_DLLTOOL NAMES ${VANTOREL_MINGW_TRIPLE}-dlltool)
 if(NOT CMAKE_CXX_COMPILER OR NOT CMAKE_RC_COMPILER OR NOT VANTOREL_DLLTOOL)
-  message(FATAL_ERROR "mingw-w64 is missing: run scripts/install-deps.sh")
+  message(FATAL_ERROR "mingw-w64 is missing: run scripts/install-deps.sh windows")
 endif()
 
 set(CMAKE_FIND_ROOT_PATH /usr/${VANTOREL_MINGW_TRIPLE})

@@ -306,6 +306,13 @@ inline LPCSTR MAKEINTRESOURCEA(WORD id) { return reinterpret_cast<LPCSTR>(static
 
 constexpr WORD LOWORD(ULONG_PTR v) { return static_cast<WORD>(v & 0xFFFF); }
 constexpr WORD HIWORD(ULONG_PTR v) { return static_cast<WORD>((v >> 16) & 0xFFFF); }
+// A message parameter of two 16-bit halves (a WM_SIZE size, a WM_MOVE position), zero-extended.
+constexpr LPARAM MAKELPARAM(WORD low, WORD high)
+{
+    return static_cast<LPARAM>(static_cast<DWORD>(low) | (static_cast<DWORD>(high) << 16));
+}
+// The key message flag, in the high word of lParam, that says Alt is held (the context code).
+constexpr WORD KF_ALTDOWN = 0x2000;
 
 // ---- kernel ----
 enum HEAP_INFORMATION_CLASS { HeapCompatibilityInformation = 0, HeapEnableTerminationOnCorruption = 1 };

@@ -1,19 +1,54 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the game, its tools and its tests need, when any is missing.
+# Installs the Debian packages one road needs, when any is missing: "play" builds and runs the game,
+# "windows" adds the cross compiler of the Windows build, "test" adds everything the tests need.
+# Usage: install-deps.sh play|windows|test          install what is missing
+#        install-deps.sh --list play|windows|test   print the names, one a line, and install nothing
 set -euo pipefail
 
-packages=(
-  build-essential cmake pkg-config clang
-  libsdl2-dev libcairo2-dev libfontconfig-dev libfreetype-dev libfaudio-dev fonts-dejavu-core
+# Building the game (and its headless replay tool) and running it on a desktop.
+play_packages=(
+  build-essential cmake pkg-config
+  libsdl2-dev libcairo2-dev libfontconfig-dev libfreetype-dev libfaudio-dev libx11-dev libpng-dev
+  fonts-dejavu-core
+)
+
+# The 64-bit Windows build, cross-compiled with mingw-w64.
+windows_packages=(
+  mingw-w64 g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
+)
+
+# Only the tests: a second compiler (fuzzing), the test and benchmark libraries, a private X server
+# with the tools that drive and read it, and picture and sound checks.
+test_packages=(
+  clang
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xdotool openbox wmctrl x11-utils xauth imagemagick sox
 )
 
-# The 64-bit Windows build (mingw-w64) and its smoke test under Wine with a null audio sink.
-packages+=(
-  mingw-w64 g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
-  wine wine64 pulseaudio zip unzip
+# Only the tests: the Windows build's smoke test under Wine with a null audio sink, and its zip read back.
+test_packages+=(
+  wine wine64 pulseaudio unzip
 )
+
+usage() { echo "usage: $0 [--list] play|windows|test" >&2; exit 2; }
+
+list_only=no
+if [ "${1:-}" = "--list" ]; then
+  list_only=yes
+  shift
+fi
+[ $# -eq 1 ] || usage
+case "$1" in
+  play) packages=("${play_packages[@]}") ;;
+  windows) packages=("${play_packages[@]}" "${windows_packages[@]}") ;;
+  test) packages=("${play_packages[@]}" "${windows_packages[@]}" "${test_packages[@]}") ;;
+  *) usage ;;
+esac
+
+if [ "$list_only" = yes ]; then
+  printf '%s\n' "${packages[@]}"
+  exit 0
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -24,6 +59,7 @@ if ((${#missing[@]})); then
   echo "installing: ${missing[*]}"
   sudo_cmd=()
   [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-  "${sudo_cmd[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  timeout 600 "${sudo_cmd[@]}" apt-get update -qq
+  timeout 3600 "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive \
+    apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi

@@ -98,15 +98,71 @@ HRESULT createCompatibleTarget(Canvas& parent, const D2D1_SIZE_F* desiredSize, c
     return S_OK;
 }
 
+HwndTarget::HwndTarget(std::unique_ptr<Canvas> canvas, HWND hwnd)
+    : TargetImpl(std::move(canvas)), hwnd_(hwnd), own_(cairo_surface_reference(this->canvas().surface()))
+{
+}
+
+HwndTarget::~HwndTarget() { cairo_surface_destroy(own_); }
+
+void HwndTarget::BeginDraw()
+{
+    Canvas& c = canvas();
+    const D2D1_SIZE_U size = c.pixelSize();
+    const FrameStart start =
+        windowSystem().beginFrame(hwnd_, static_cast<int>(size.width), static_cast<int>(size.height));
+    skipping_ = !start.draw;
+    if (skipping_) return;
+    if (start.pixels == nullptr || !borrow(start.pixels, start.strideBytes)) useOwnImage();
+    c.beginDraw();
+}
+
+HRESULT HwndTarget::EndDraw(D2D1_TAG* tag1, D2D1_TAG* tag2)
+{
+    if (!skipping_) return TargetImpl::EndDraw(tag1, tag2);
+    skipping_ = false;
+    if (tag1 != nullptr) *tag1 = 0;
+    if (tag2 != nullptr) *tag2 = 0;
+    return windowSystem().present(hwnd_, FrameView{nullptr, 0, 0, 0});
+}
+
+bool HwndTarget::borrow(std::uint32_t* pixels, int strideBytes)
+{
+    const int width = cairo_image_surface_get_width(own_);
+    const int height = cairo_image_surface_get_height(own_);
+    if (strideBytes < cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width) || strideBytes % 4 != 0)
+        return false;
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels),
+                                                                   CAIRO_FORMAT_ARGB32, width, height, strideBytes);
+    const bool usable = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
+    if (usable) {
+        Canvas& c = canvas();
+        c.replaceSurface(surface, c.size());
+        borrowing_ = true;
+    }
+    cairo_surface_destroy(surface);  // the canvas holds it while it draws there
+    return usable;
+}
+
+void HwndTarget::useOwnImage()
+{
+    if (!borrowing_) return;
+    Canvas& c = canvas();
+    c.replaceSurface(own_, c.size());
+    borrowing_ = false;
+}
+
 HRESULT HwndTarget::Resize(const D2D1_SIZE_U* pixelSize)
 {
     if (pixelSize == nullptr) return E_INVALIDARG;
     cairo_surface_t* surface = newSurface(pixelSize->width, pixelSize->height);
     if (surface == nullptr) return E_OUTOFMEMORY;
+    cairo_surface_destroy(own_);
+    own_ = surface;
+    borrowing_ = false;  // a frame begun before goes on in the new image
     Canvas& c = canvas();
-    c.replaceSurface(surface, {static_cast<float>(pixelSize->width) * 96.0f / c.dpiX(),
-                               static_cast<float>(pixelSize->height) * 96.0f / c.dpiY()});
-    cairo_surface_destroy(surface);
+    c.replaceSurface(own_, {static_cast<float>(pixelSize->width) * 96.0f / c.dpiX(),
+                            static_cast<float>(pixelSize->height) * 96.0f / c.dpiY()});
     return S_OK;
 }
 
@@ -116,6 +172,8 @@ HRESULT HwndTarget::finishFrame(HRESULT drawResult)
     const FrameView frame{reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(surface)),
                           cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface),
                           cairo_image_surface_get_stride(surface)};
+    // A borrowed frame stays in the canvas until the next BeginDraw, for tests' pixel views only:
+    // nothing draws outside BeginDraw and EndDraw.
     const HRESULT presented = windowSystem().present(GetHwnd(), frame);
     return FAILED(drawResult) ? drawResult : presented;
 }

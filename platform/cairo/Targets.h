@@ -112,18 +112,30 @@ private:
     std::unique_ptr<Canvas> canvas_;
 };
 
-// The window's target: an image of the client area's pixel size, handed to the backend at EndDraw.
+// The window's target. At BeginDraw the backend says whether the frame is drawn at all and may
+// hand over the memory to draw it into; otherwise the frame is drawn into the target's own image of
+// the client area's pixel size. EndDraw hands the finished frame to the backend to present.
 class HwndTarget final : public TargetImpl<ID2D1HwndRenderTarget> {
 public:
-    HwndTarget(std::unique_ptr<Canvas> canvas, HWND hwnd) : TargetImpl(std::move(canvas)), hwnd_(hwnd) {}
+    // Takes a reference to the canvas's surface as the target's own image.
+    HwndTarget(std::unique_ptr<Canvas> canvas, HWND hwnd);
+    ~HwndTarget() override;
 
+    void BeginDraw() override;
+    HRESULT EndDraw(D2D1_TAG* tag1, D2D1_TAG* tag2) override;
     HRESULT Resize(const D2D1_SIZE_U* pixelSize) override;
     HWND GetHwnd() override { return hwnd_; }
 
 private:
     HRESULT finishFrame(HRESULT drawResult) override;
+    // Draws this frame into the backend's memory; false when Cairo cannot draw there.
+    bool borrow(std::uint32_t* pixels, int strideBytes);
+    void useOwnImage();
 
     HWND hwnd_;
+    cairo_surface_t* own_;
+    bool borrowing_ = false;  // this frame is drawn into the backend's memory
+    bool skipping_ = false;   // this frame is not drawn: its drawing calls do nothing
 };
 
 // An off-screen target drawing straight into its bitmap.

@@ -1,5 +1,6 @@
 // The Win32 state that the core keeps for every window class, window and thread queue; shared by
-// the core's own files only (backends use platform/core/Windows.h).
+// the core's own files only (backends use platform/core/BackendServices.h, test harnesses
+// platform/core/HarnessServices.h).
 #pragma once
 
 #include <cstdint>

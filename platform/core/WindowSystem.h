@@ -1,20 +1,39 @@
-// What the Win32 core asks of the backend linked into an executable (headless or desktop), and
-// what a backend may call back into the core. Game code never includes this.
+// The contract between the Win32 core and the backend linked into an executable (headless or
+// desktop): everything the core and the graphics layer ask of the backend. What a backend may do to
+// the core in return is in platform/core/BackendServices.h. Neither game code nor test harnesses
+// include this.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/win32.h"
 
 namespace platform {
 
 // A finished frame as the window's render target hands it over: premultiplied 32-bit pixels,
-// 0xAARRGGBB in native byte order (Cairo's ARGB32), rows strideBytes apart.
+// 0xAARRGGBB in native byte order (Cairo's ARGB32), rows strideBytes apart. An empty frame (a pass
+// that was not drawn) has no pixels and a size of 0 x 0.
 struct FrameView {
     const std::uint32_t* pixels;
     int width;
     int height;
     int strideBytes;
+};
+
+// What the backend answers when a window's render target begins a frame (BeginDraw).
+struct FrameStart {
+    // False: this frame is not drawn. Every drawing call until EndDraw does nothing, and EndDraw
+    // presents an empty frame.
+    bool draw = true;
+    // The memory to draw this frame into, so that presenting it needs no copy: width x height
+    // pixels as in FrameView, rows strideBytes apart (a multiple of 4, at least width x 4). The
+    // target draws there until it presents the frame and writes it no more after; only the
+    // headless backend's tests read the frame there afterwards, until the next beginFrame. Its
+    // earlier content does not matter: every frame is drawn whole, from a clear. Null: the target
+    // draws into an image of its own and presents that.
+    std::uint32_t* pixels = nullptr;
+    int strideBytes = 0;
 };
 
 // Non-client border sizes that the desktop adds around a client area, in pixels.
@@ -34,6 +53,21 @@ struct NativeWindowInfo {
     int outerWidth, outerHeight;
 };
 
+// Another running copy of the game, as the single-instance rule reaches it: FindWindowA,
+// GetWindowPlacement, ShowWindow and SetForegroundWindow for a window that is not this process's.
+class OtherCopies {
+public:
+    // Another copy's window with this class and title, as a handle the core does not own; nullptr
+    // when no other copy runs.
+    virtual HWND findCopy(const char* className, const char* title) = 0;
+    virtual BOOL copyPlacement(HWND hwnd, WINDOWPLACEMENT* placement) = 0;
+    virtual BOOL showCopy(HWND hwnd, int command) = 0;
+    virtual BOOL bringCopyToFront(HWND hwnd) = 0;
+
+protected:
+    ~OtherCopies() = default;
+};
+
 // The backend chosen at link time. Exactly one backend library defines platform::windowSystem().
 class WindowSystem {
 public:
@@ -46,13 +80,16 @@ public:
 
     // The desktop's DPI (96 when nothing says otherwise).
     virtual float desktopDpi() = 0;
-
     // The part of the desktop a maximised window fills, in pixels; it bounds the tracking sizes
-    // offered in WM_GETMINMAXINFO. A 1920 x 1080 screen less a 40-pixel task bar unless told.
-    virtual RECT desktopWorkArea() { return RECT{0, 0, 1920, 1040}; }
+    // offered in WM_GETMINMAXINFO.
+    virtual RECT desktopWorkArea() = 0;
+
+    // The executable's full path as GetModuleFileNameA reports it, in Windows form ('\' between
+    // folders): ERROR_SUCCESS, or the Win32 error the call fails with.
+    virtual DWORD executablePath(std::string& path) = 0;
 
     // Called at the start of every PeekMessageA: the backend turns what the desktop (or the script)
-    // produced since the last call into messages, through the core's post/send functions below.
+    // produced since the last call into messages, through platform/core/BackendServices.h.
     virtual void pumpEvents() = 0;
 
     // Native side of a core window. The core keeps the Win32 state (rects, user data, class);
@@ -62,21 +99,17 @@ public:
     virtual void showNativeWindow(HWND hwnd, int command) = 0;
     virtual void destroyNativeWindow(HWND hwnd) = 0;
 
-    // Called by the window's render target at BeginDraw: whether this frame is to be drawn at
-    // all (a headless run may draw only some passes; a frame not drawn is presented empty), and
-    // the moment its drawing begins, for timing. The desktop draws every frame.
-    virtual bool beginFrame(HWND /*hwnd*/) { return true; }
-
+    // Called by the window's render target at BeginDraw, for a frame of width x height pixels: the
+    // frame's drawing begins now. Its EndDraw presents it; a target released in the middle of a frame
+    // abandons it, and the next beginFrame starts afresh.
+    virtual FrameStart beginFrame(HWND hwnd, int width, int height) = 0;
     // Presents a finished frame in the window: S_OK, or D2DERR_RECREATE_TARGET (0x8899000C) when
-    // the presentation device was lost and the target must be recreated.
+    // the presentation device was lost and the target must be recreated. The pixels are the memory
+    // beginFrame handed out, or the target's own image.
     virtual HRESULT present(HWND hwnd, const FrameView& frame) = 0;
 
-    // Another running copy's window with this class and title, as a handle the core does not own
-    // (nullptr when there is none), and what can be done to it.
-    virtual HWND findForeignWindow(const char* className, const char* title) = 0;
-    virtual BOOL foreignPlacement(HWND hwnd, WINDOWPLACEMENT* placement) = 0;
-    virtual BOOL foreignShow(HWND hwnd, int command) = 0;
-    virtual BOOL foreignSetForeground(HWND hwnd) = 0;
+    // The single-instance rule's view of other running copies.
+    virtual OtherCopies& otherCopies() = 0;
 };
 
 // The backend linked into this executable.

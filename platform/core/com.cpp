@@ -1,5 +1,5 @@
 // COM start-up for the thread: a counted flag, since nothing of the layer needs an apartment.
-#include "platform/core/Windows.h"
+#include "platform/core/HarnessServices.h"
 #include "platform/win32.h"
 
 namespace {

@@ -1,6 +1,5 @@
 // The default window procedure: the behaviours the game leaves to Windows (closing, Alt+F4,
 // validating a paint nobody drew); everything else is answered with 0.
-#include "platform/core/Windows.h"
 #include "platform/win32.h"
 
 namespace {

@@ -8,11 +8,10 @@
 #include <limits>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <unordered_map>
 
-#include "platform/headless/audio_control.h"
+#include "platform/core/BackendServices.h"
 #include "platform/win32.h"
 
 namespace {
@@ -76,57 +75,32 @@ std::string posixPath(const char* windowsPath)
     return path;
 }
 
-// The path GetModuleFileNameA reports: the executable's real path, or what a test put in its place.
-std::optional<std::string>& modulePathOverride()
-{
-    static std::optional<std::string> path;
-    return path;
-}
-
-bool moduleCallFails = false;
-
 }  // namespace
 
-namespace platform::headless {
+namespace platform {
 
-void setModuleFileName(const char* path)
+DWORD processExecutablePath(std::string& path)
 {
-    moduleCallFails = false;
-    if (path)
-        modulePathOverride() = std::string(path);
-    else
-        modulePathOverride().reset();
+    char buffer[4096];
+    const ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer);
+    if (length <= 0 || static_cast<std::size_t>(length) >= sizeof buffer)
+        return length <= 0 ? errorFromErrno(errno) : ERROR_INSUFFICIENT_BUFFER;
+    path.assign(buffer, static_cast<std::size_t>(length));
+    // Windows shows the folders of a path with backslashes; so does the game.
+    for (char& c : path)
+        if (c == '/') c = '\\';
+    return ERROR_SUCCESS;
 }
 
-void failModuleFileName()
-{
-    modulePathOverride().reset();
-    moduleCallFails = true;
-}
-
-}  // namespace platform::headless
+}  // namespace platform
 
 // Every module is the executable: the program loads no libraries of its own, so any handle means it.
 DWORD GetModuleFileNameA(HMODULE, LPSTR fileName, DWORD size)
 {
-    if (moduleCallFails) {
-        SetLastError(ERROR_FILE_NOT_FOUND);
-        return 0;
-    }
     std::string path;
-    if (modulePathOverride()) {
-        path = *modulePathOverride();
-    } else {
-        char buffer[4096];
-        const ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer);
-        if (length <= 0 || static_cast<std::size_t>(length) >= sizeof buffer) {
-            SetLastError(length <= 0 ? errorFromErrno(errno) : ERROR_INSUFFICIENT_BUFFER);
-            return 0;
-        }
-        path.assign(buffer, static_cast<std::size_t>(length));
-        // Windows shows the folders of a path with backslashes; so does the game.
-        for (char& c : path)
-            if (c == '/') c = '\\';
+    if (const DWORD error = platform::windowSystem().executablePath(path); error != ERROR_SUCCESS) {
+        SetLastError(error);
+        return 0;
     }
     if (!fileName || size == 0) {
         SetLastError(ERROR_INSUFFICIENT_BUFFER);

@@ -2,8 +2,9 @@
 // WM_PAINT made on demand, and delivery to the window procedure of the window's class.
 #include <algorithm>
 
+#include "platform/core/BackendServices.h"
 #include "platform/core/WindowState.h"
-#include "platform/core/Windows.h"
+#include "platform/core/HarnessServices.h"
 
 namespace platform::core {
 namespace {

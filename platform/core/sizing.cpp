@@ -2,8 +2,8 @@
 // desktop, and a drag of the sizing frame with the tracking limits and WM_SIZING, as Windows runs it.
 #include <algorithm>
 
+#include "platform/core/BackendServices.h"
 #include "platform/core/WindowState.h"
-#include "platform/core/Windows.h"
 
 namespace platform {
 namespace {

@@ -4,8 +4,8 @@
 #include <cctype>
 #include <cstring>
 
+#include "platform/core/BackendServices.h"
 #include "platform/core/WindowState.h"
-#include "platform/core/Windows.h"
 
 namespace platform::core {
 namespace {
@@ -271,7 +271,7 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint)
 BOOL ShowWindow(HWND hwnd, int command)
 {
     Window* w = findWindow(hwnd);
-    if (w == nullptr) return windowSystem().foreignShow(hwnd, command);
+    if (w == nullptr) return windowSystem().otherCopies().showCopy(hwnd, command);
     const bool wasVisible = w->visible;
     const bool wasMinimized = w->minimized;
     switch (command) {
@@ -359,7 +359,7 @@ BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL /*erase: the game draws ev
 HWND FindWindowA(LPCSTR className, LPCSTR windowName)
 {
     const std::optional<std::string> key = className ? classKey(className) : std::nullopt;
-    if (className != nullptr && !key) return windowSystem().findForeignWindow(className, windowName);
+    if (className != nullptr && !key) return windowSystem().otherCopies().findCopy(className, windowName);
     const std::string title = windowName ? lowerName(windowName) : "";
     for (const auto& [id, w] : windowTable()) {
         if (w->destroying) continue;
@@ -367,7 +367,7 @@ HWND FindWindowA(LPCSTR className, LPCSTR windowName)
         if (windowName && lowerName(w->title.c_str()) != title) continue;
         return w->handle;
     }
-    return windowSystem().findForeignWindow(className, windowName);
+    return windowSystem().otherCopies().findCopy(className, windowName);
 }
 
 BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement)
@@ -377,7 +377,7 @@ BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement)
         return FALSE;
     }
     const Window* w = findWindow(hwnd);
-    if (w == nullptr) return windowSystem().foreignPlacement(hwnd, placement);
+    if (w == nullptr) return windowSystem().otherCopies().copyPlacement(hwnd, placement);
     placement->flags = 0;
     placement->showCmd = !w->visible ? SW_HIDE : w->minimized ? SW_SHOWMINIMIZED : SW_SHOWNORMAL;
     placement->ptMinPosition = POINT{-1, -1};
@@ -388,7 +388,7 @@ BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement)
 
 BOOL SetForegroundWindow(HWND hwnd)
 {
-    if (findWindow(hwnd) == nullptr) return windowSystem().foreignSetForeground(hwnd);
+    if (findWindow(hwnd) == nullptr) return windowSystem().otherCopies().bringCopyToFront(hwnd);
     return TRUE;  // the process's own window is in front already as far as the game can tell
 }
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/core/RefCounted.h"
-#include "platform/faudio/format_rules.h"
+#include "platform/audio/format_rules.h"
 #include "platform/faudio/mix_probe.h"
 #include "platform/xaudio2.h"
 

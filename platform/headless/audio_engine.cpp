@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/core/RefCounted.h"
-#include "platform/faudio/format_rules.h"
+#include "platform/audio/format_rules.h"
 #include "platform/headless/audio_control.h"
 #include "platform/xaudio2.h"
 

@@ -2,7 +2,7 @@
 // user's actions posted or applied to the game's window.
 #include <cmath>
 
-#include "platform/core/Windows.h"
+#include "platform/core/BackendServices.h"
 #include "platform/headless/HeadlessState.h"
 
 namespace platform::headless {
@@ -79,31 +79,6 @@ bool dragSizing(WPARAM edge, int width, int height)
     return hwnd != nullptr && platform::applyUserSizingClient(hwnd, edge, width, height) != FALSE;
 }
 
-bool setDrawEvery(int n)
-{
-    if (n < 1) return false;
-    state().drawEvery = n;
-    return true;
-}
-
-void drawThisPass() { state().forcedDrawPass = state().pass; }
-
-void recordFrameTimings(bool on) { state().recordTimings = on; }
-
-const std::vector<FrameTiming>& frameTimings() { return state().timings; }
-
-void loseDeviceOnNextPresent() { state().loseDevice = true; }
-
-const std::optional<Frame>& lastFrame() { return state().lastFrame; }
-std::int64_t presentCount() { return state().presents; }
-std::int64_t lostPresentCount() { return state().lostPresents; }
-
-void simulateRunningCopy(std::optional<int> showCommand)
-{
-    if (showCommand) state().runningCopy = RunningCopy{*showCommand, {}, 0};
-    else state().runningCopy.reset();
-}
-
-const std::optional<RunningCopy>& runningCopy() { return state().runningCopy; }
+void endRun() { platform::endMessageLoop(); }
 
 }  // namespace platform::headless

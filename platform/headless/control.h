@@ -58,16 +58,23 @@ bool resizeClient(int width, int height);
 bool dragSizing(WPARAM edge, int width, int height);
 // The next present reports a lost device (D2DERR_RECREATE_TARGET) and shows nothing.
 void loseDeviceOnNextPresent();
+// Ends the game's message loop: its next PeekMessageA returns WM_QUIT ahead of anything queued,
+// without counting as a quit request of the game. How a run that never quits by itself is stopped.
+void endRun();
 
 // ---- drawing fewer frames, and timing them ----
 // Only passes whose number is a multiple of n draw their frame (the render target asks at
-// BeginDraw); the others present an empty frame. 1, the default, draws every pass. False for n < 1.
+// BeginDraw); in the others every drawing call does nothing and EndDraw presents an empty frame.
+// 1, the default, draws every pass. False for n < 1.
 bool setDrawEvery(int n);
 // The pass now running draws whatever setDrawEvery says (a snapshot needs its frame).
 void drawThisPass();
-// Wall-clock time of each presented frame: from the start of its drawing (BeginDraw, or the start
-// of the pass when the target did not say) to its present, and of the present itself. Kept only
-// while recording is on (off by default: a run of hours would otherwise grow without end).
+// While set, the memory each frame is drawn into is filled with this value first, where otherwise
+// it keeps the frame before last: a frame that still shows it was not drawn whole.
+void fillFramesWith(std::optional<std::uint32_t> value);
+// Wall-clock time of each frame drawn and presented: from its BeginDraw to its present (the
+// drawing), and of the present itself. Kept only while recording is on (off by default: a run of
+// hours would otherwise grow without end).
 struct FrameTiming {
     std::int64_t drawNs;
     std::int64_t presentNs;
@@ -82,7 +89,9 @@ struct Frame {
     std::vector<std::uint32_t> pixels;  // premultiplied 0xAARRGGBB, rows of `width` pixels
     std::int64_t pass = -1;             // the pass that presented it
 };
-// The last frame presented, if any; and how many presents succeeded / reported a lost device.
+// The last frame presented, if any (the frames before it are gone; the frame drawn next goes into
+// other memory, so this one stays as it is until the present after); and how many presents
+// succeeded / reported a lost device.
 const std::optional<Frame>& lastFrame();
 std::int64_t presentCount();
 std::int64_t lostPresentCount();

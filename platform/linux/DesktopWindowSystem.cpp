@@ -15,7 +15,7 @@
 #include <numeric>
 #include <utility>
 
-#include "platform/core/Windows.h"
+#include "platform/core/BackendServices.h"
 #include "platform/d2d.h"
 #include "platform/linux/SizingEdge.h"
 #include "platform/linux/VirtualKeys.h"
@@ -32,6 +32,8 @@ constexpr std::int64_t kResizeSettleNs = 150 * kNsPerMs;
 // taken for the user's resizes.
 constexpr std::size_t kRememberedRequests = 8;
 constexpr std::int64_t kRequestEchoNs = 1000 * kNsPerMs;
+// The work area when SDL cannot tell: a 1920 x 1080 screen less a 40-pixel task bar.
+constexpr RECT kFallbackWorkArea{0, 0, 1920, 1040};
 
 struct RequestedSize {
     int width;
@@ -164,9 +166,11 @@ RECT DesktopWindowSystem::desktopWorkArea()
     SDL_Rect usable{};
     const int display = windows_.empty() ? 0 : std::max(0, SDL_GetWindowDisplayIndex(windows_.begin()->second->window.get()));
     if (!startVideo() || SDL_GetDisplayUsableBounds(display, &usable) != 0 || usable.w <= 0 || usable.h <= 0)
-        return WindowSystem::desktopWorkArea();
+        return kFallbackWorkArea;
     return RECT{usable.x, usable.y, usable.x + usable.w, usable.y + usable.h};
 }
+
+DWORD DesktopWindowSystem::executablePath(std::string& path) { return processExecutablePath(path); }
 
 bool DesktopWindowSystem::startVideo()
 {
@@ -537,14 +541,14 @@ void DesktopWindowSystem::pumpEvents()
     for (NativeWindow* w : serving) w->listener.serve(*w);
 }
 
-HWND DesktopWindowSystem::findForeignWindow(const char* className, const char* title)
+HWND DesktopWindowSystem::findCopy(const char* className, const char* title)
 {
     // The running copy is known by its class and title together.
     if (!className || !title) return nullptr;
     return foreign_.connect(socketNameFor(className, title)) ? foreignHandle() : nullptr;
 }
 
-BOOL DesktopWindowSystem::foreignPlacement(HWND hwnd, WINDOWPLACEMENT* placement)
+BOOL DesktopWindowSystem::copyPlacement(HWND hwnd, WINDOWPLACEMENT* placement)
 {
     if (hwnd != foreignHandle() || !placement) return FALSE;
     const int showCmd = foreign_.send(InstanceRequest::Placement);
@@ -557,7 +561,7 @@ BOOL DesktopWindowSystem::foreignPlacement(HWND hwnd, WINDOWPLACEMENT* placement
     return TRUE;
 }
 
-BOOL DesktopWindowSystem::foreignShow(HWND hwnd, int command)
+BOOL DesktopWindowSystem::showCopy(HWND hwnd, int command)
 {
     if (hwnd != foreignHandle()) return FALSE;
     // Restoring is all a second copy asks; other commands are not passed on.
@@ -565,7 +569,7 @@ BOOL DesktopWindowSystem::foreignShow(HWND hwnd, int command)
     return foreign_.send(InstanceRequest::Restore) != 0 ? TRUE : FALSE;
 }
 
-BOOL DesktopWindowSystem::foreignSetForeground(HWND hwnd)
+BOOL DesktopWindowSystem::bringCopyToFront(HWND hwnd)
 {
     if (hwnd != foreignHandle()) return FALSE;
     return foreign_.send(InstanceRequest::Foreground) != 0 ? TRUE : FALSE;

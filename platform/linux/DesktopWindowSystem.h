@@ -17,7 +17,7 @@
 
 namespace platform::desktop {
 
-class DesktopWindowSystem final : public WindowSystem {
+class DesktopWindowSystem final : public WindowSystem, private OtherCopies {
 public:
     DesktopWindowSystem();
     ~DesktopWindowSystem() override;
@@ -32,6 +32,7 @@ public:
     std::int64_t calendarSeconds() override;
     float desktopDpi() override;
     RECT desktopWorkArea() override;
+    DWORD executablePath(std::string& path) override;
 
     void pumpEvents() override;
 
@@ -40,14 +41,18 @@ public:
     void showNativeWindow(HWND hwnd, int command) override;
     void destroyNativeWindow(HWND hwnd) override;
 
+    // Every frame is drawn, into the render target's own image; presenting copies it.
+    FrameStart beginFrame(HWND, int, int) override { return FrameStart{}; }
     HRESULT present(HWND hwnd, const FrameView& frame) override;
 
-    HWND findForeignWindow(const char* className, const char* title) override;
-    BOOL foreignPlacement(HWND hwnd, WINDOWPLACEMENT* placement) override;
-    BOOL foreignShow(HWND hwnd, int command) override;
-    BOOL foreignSetForeground(HWND hwnd) override;
+    OtherCopies& otherCopies() override { return *this; }
 
 private:
+    HWND findCopy(const char* className, const char* title) override;
+    BOOL copyPlacement(HWND hwnd, WINDOWPLACEMENT* placement) override;
+    BOOL showCopy(HWND hwnd, int command) override;
+    BOOL bringCopyToFront(HWND hwnd) override;
+
     struct NativeWindow;
 
     bool startVideo();

@@ -3,7 +3,7 @@
 # mingw-w64, both packed with how to play into build/windows/vantorel-windows.zip.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-./scripts/install-deps.sh
+./scripts/install-deps.sh windows
 
 # The sound generator runs here, so it is built for this machine.
 cmake -S . -B build/windows-tools -DCMAKE_BUILD_TYPE=Release -DVANTOREL_TESTS=OFF

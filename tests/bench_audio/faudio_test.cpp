@@ -7,12 +7,8 @@
 #include <vector>
 
 #include "audio/SoundPlayer.h"
-#include "platform/core/WindowSystem.h"
 #include "platform/xaudio2.h"
 #include "tests/audio/TestEngine.h"
-
-// The file calls link the core's kernel, which asks a backend for its clock; nothing here reads it.
-platform::WindowSystem& platform::windowSystem() { std::abort(); }
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "platform/core/WindowSystem.h"
-#include "platform/core/Windows.h"
+#include "platform/core/HarnessServices.h"
 #include "platform/d2d.h"
 #include "platform/headless/control.h"
 

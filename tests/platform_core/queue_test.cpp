@@ -3,7 +3,8 @@
 #include <thread>
 
 #include "WindowFixture.h"
-#include "platform/core/Windows.h"
+#include "platform/core/HarnessServices.h"
+#include "platform/headless/control.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ TEST_F(Queue, QuitComesBeforePaint)
 TEST_F(Queue, EndingTheLoopComesAheadOfEverythingAndIsNoQuitRequest)
 {
     ASSERT_TRUE(PostMessageA(nullptr, WM_USER, 0, 0));
-    platform::endMessageLoop();
+    platform::headless::endRun();
     MSG msg{};
     ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
     EXPECT_EQ(msg.message, WM_QUIT);

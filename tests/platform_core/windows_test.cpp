@@ -3,7 +3,7 @@
 #include <thread>
 
 #include "WindowFixture.h"
-#include "platform/core/Windows.h"
+#include "platform/core/HarnessServices.h"
 
 namespace {
 
@@ -170,7 +170,7 @@ TEST_P(AltF4, ClosesOnlyWithAltAndF4)
 {
     const auto [key, altHeld, closes] = GetParam();
     const HWND hwnd = makeWindow();
-    SendMessageA(hwnd, WM_SYSKEYDOWN, static_cast<WPARAM>(key), platform::keyMessageLParam(false, altHeld));
+    SendMessageA(hwnd, WM_SYSKEYDOWN, static_cast<WPARAM>(key), MAKELPARAM(1, altHeld ? KF_ALTDOWN : 0));
     EXPECT_EQ(receivedMessage(WM_CLOSE), closes);
     EXPECT_EQ(platform::liveWindows().empty(), closes);
 }

@@ -6,7 +6,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <optional>
+#include <set>
 #include <string>
+#include <typeinfo>
 
 #include "battle/LevelDoneScreen.h"
 #include "game/GameState.h"
@@ -36,6 +39,8 @@ struct Recorded {
     Interceptor flying{};  // the first one in the air, behind the "interceptor" frame
     int trailBrushNotBlue = 0;
     int passesChecked = 0;
+    std::set<std::string> screensCheckedWhole;  // screens whose frames were checked for memory left undrawn
+    int framesNotWhole = 0;
     std::uint32_t finalScore = 0;
     std::vector<std::wstring> namesAfter;
     std::vector<std::uint32_t> scoresAfter;
@@ -178,14 +183,25 @@ const Recorded& recorded()
         s.when([&r] { return r.frames.count("scores_after") != 0; }, [] { platform::headless::postClose(); });
 
         // Every render that turns the trail brush red turns it blue again before the frame ends.
-        const auto checkTrailBrush = [&r](std::int64_t) {
+        // And every frame is drawn whole: four times a second the memory of the next frame is filled
+        // with a value no drawing makes, and the frame must not show it anywhere.
+        static constexpr std::uint32_t kUndrawn = 0x01FF00FFu;  // red above its alpha: no premultiplied colour
+        const auto checkEveryPass = [&r](std::int64_t pass) {
+            const auto& shown = platform::headless::lastFrame();
+            if (pass % 15 == 1 && shown && shown->pass == pass - 1 && shown->width > 0) {
+                if (std::find(shown->pixels.begin(), shown->pixels.end(), kUndrawn) != shown->pixels.end())
+                    ++r.framesNotWhole;
+                if (game().currentScreen) r.screensCheckedWhole.insert(typeid(*game().currentScreen).name());
+            }
+            platform::headless::fillFramesWith(pass % 15 == 0 ? std::optional(kUndrawn) : std::nullopt);
+
             auto& brushes = game().renderer.brushes;
             if (brushes.size() < 4 || brushes[3] == nullptr) return;
             const D2D1_COLOR_F c = brushes[3]->GetColor();
             if (!(c.r == 0 && c.g == 0 && c.b == 1 && c.a == 1)) ++r.trailBrushNotBlue;
             ++r.passesChecked;
         };
-        r.exitCode = s.run(240.0, checkTrailBrush);
+        r.exitCode = s.run(240.0, checkEveryPass);
         keepForLooking(r);
         return r;
     }();
@@ -217,6 +233,13 @@ TEST(ScreenFrames, TrailBrushIsBlueAfterEveryFrame)
 {
     EXPECT_GT(recorded().passesChecked, 1000);
     EXPECT_EQ(0, recorded().trailBrushNotBlue);
+}
+
+TEST(ScreenFrames, EveryScreenDrawsItsWholeFrame)
+{
+    // Title, high scores, level start, battle, menu, tally, game over.
+    EXPECT_EQ(recorded().screensCheckedWhole.size(), 7u);
+    EXPECT_EQ(0, recorded().framesNotWhole);
 }
 
 TEST(ScreenFrames, TitleShowsThreeCentredRedLinesAtTheirSizes)

@@ -10,7 +10,7 @@
 #include "app/WinMain.h"
 #include "audio/SoundPlayer.h"
 #include "game/GameState.h"
-#include "platform/core/Windows.h"
+#include "platform/core/HarnessServices.h"
 #include "platform/headless/audio_control.h"
 #include "platform/headless/control.h"
 #include "tools/replay/PngWriter.h"
@@ -139,7 +139,7 @@ void Runner::onPassBoundary(std::int64_t pass)
             // The time is up: the last line, written after the loop, stands for this pass.
             stoppedAfter_ = ended;
             stateRequests_ = 0;
-            platform::endMessageLoop();
+            hl::endRun();
             return;
         }
         for (; stateRequests_ > 0; --stateRequests_) writeState(ended);
@@ -211,8 +211,8 @@ int Runner::run()
     hl::configure({options_.fps, options_.seed, options_.dpi});
     hl::setAudioDevicePresent(!options_.noAudioDevice);
     hl::setPassHook([this](std::int64_t pass) { onPassBoundary(pass); });
-    // A timedemo draws every pass, whatever else was asked.
-    hl::setDrawEvery(options_.timedemo ? 1 : options_.drawEvery);
+    // A timedemo times the frames drawn: every pass's unless --draw-every asks for fewer.
+    hl::setDrawEvery(options_.drawEvery);
     hl::recordFrameTimings(options_.timedemo);
     gameRunning_ = true;
     const std::int64_t started = wallNanoseconds();

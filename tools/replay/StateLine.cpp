@@ -5,7 +5,7 @@
 #include "battle/LevelScreen.h"
 #include "battle/LevelStartScreen.h"
 #include "game/GameState.h"
-#include "platform/core/Windows.h"
+#include "platform/core/HarnessServices.h"
 #include "screens/GameOverScreen.h"
 #include "screens/HighScoreScreen.h"
 #include "screens/MenuScreen.h"

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "platform/core/WindowSystem.h"
-#include "platform/core/Windows.h"
+#include "platform/core/HarnessServices.h"
 #include "platform/d2d.h"
 #include "platform/win32.h"
 

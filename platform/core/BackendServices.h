@@ -1,25 +1,16 @@
-// What a backend (headless or desktop) and the test harness may do to the core's windows and
-// queue beyond the Win32 calls themselves: find the game's windows, apply a user's resize or
-// sizing drag the way the Windows frame does, post keys, and end or reset the message loop.
-// Game code never includes this.
+// What a backend (headless or desktop) may do to the core's windows and queue beyond the Win32
+// calls themselves: apply a user's resize or sizing drag the way the Windows frame does, build key
+// messages, end or reset the message loop, and learn the executable's path. Only backends include
+// this; test harnesses reach the core through platform/core/HarnessServices.h and their backend.
 #pragma once
 
-#include <optional>
-#include <vector>
+#include <string>
 
+#include "platform/core/WindowFacts.h"
 #include "platform/core/WindowSystem.h"
 #include "platform/win32.h"
 
 namespace platform {
-
-// The live windows of the process, oldest first.
-std::vector<HWND> liveWindows();
-// The oldest live window (the game has only one), or nullptr.
-HWND mainWindow();
-// The frame the backend reported for a core window ({0,0,0,0} for an unknown handle).
-FrameExtents frameExtentsOf(HWND hwnd);
-bool isWindowVisible(HWND hwnd);
-bool isWindowMinimized(HWND hwnd);
 
 // The key message's lParam as the keyboard driver builds it: repeat count 1, the transition and
 // previous-state bits for a release, and the context bit (29) when Alt is held.
@@ -39,20 +30,16 @@ BOOL applyUserSizing(HWND hwnd, WPARAM edge, RECT proposedOuter);
 // The same drag, proposing a client size: the edges named by edge move, the others stay.
 BOOL applyUserSizingClient(HWND hwnd, WPARAM edge, int clientWidth, int clientHeight);
 
-// The default tracking limits the frame offers in WM_GETMINMAXINFO for a window with this frame.
-MINMAXINFO defaultMinMaxInfo(const FrameExtents& frame);
-
 // The next PeekMessageA on this thread returns WM_QUIT (code 0) ahead of anything queued, without
-// counting as a quit request of the game: how a harness stops a run that never quits by itself.
+// counting as a quit request of the game: how a run that never quits by itself is stopped.
 void endMessageLoop();
-// The code of the first PostQuitMessage made on this thread since the last reset, if any.
-std::optional<int> firstQuitRequest();
-
-// How many CoInitialize calls of this thread are not yet matched by CoUninitialize.
-int comInitializationCount();
 
 // Forgets every window and class without sending them anything, and empties this thread's queue
 // and quit state: a clean slate between tests. Backends reset their own state themselves.
 void resetCore();
+
+// The path of the running executable as the system knows it, in Windows form: ERROR_SUCCESS, or
+// the Win32 error GetModuleFileNameA fails with.
+DWORD processExecutablePath(std::string& path);
 
 }  // namespace platform
