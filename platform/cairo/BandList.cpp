@@ -1,6 +1,8 @@
 // The waiting solid shapes and the bands of rows they are drawn in.
 #include "platform/cairo/BandList.h"
 
+#include "platform/cairo/BandWorkers.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -106,9 +108,17 @@ void BandList::drawRows(const PixelBuffer& pixels, double top, double bottom)
     for (int band = first; band <= last; ++band) drawBand(pixels, band);
 }
 
-void BandList::drawInto(const PixelBuffer& pixels)
+void BandList::drawInto(const PixelBuffer& pixels, bool helped)
 {
-    drawRows(pixels, 0, pixels.height);
+    // Below about half a 720p frame the helpers' waking costs more than they save.
+    constexpr long kHelpedPixels = 500'000;
+    if (helped && !shapes_.empty() && static_cast<long>(pixels.width) * pixels.height >= kHelpedPixels) {
+        const int bands = (pixels.height + kBandRows - 1) / kBandRows;
+        drawn_.resize(static_cast<std::size_t>(bands), 0);
+        BandWorkers::shared().run(bands, [&](int band) { drawBand(pixels, band); });
+    } else {
+        drawRows(pixels, 0, pixels.height);
+    }
     discard();
     patterns_.endFrame();
 }

@@ -52,8 +52,9 @@ public:
     }
     // Brings the rows from `top` to `bottom` (device pixels, any values) up to date.
     void drawRows(const PixelBuffer& pixels, double top, double bottom);
-    // Draws every waiting shape into the pixels, then forgets them.
-    void drawInto(const PixelBuffer& pixels);
+    // Draws every waiting shape into the pixels, then forgets them; a large frame's bands are
+    // shared with the helper threads when `helped`.
+    void drawInto(const PixelBuffer& pixels, bool helped);
 
     static constexpr int kBandRows = 32;
 

@@ -171,7 +171,7 @@ void Canvas::drawShapes()
     if (shapes_.empty()) return;
     const PixelBuffer target = pixels();
     if (target.data != nullptr) {
-        shapes_.drawInto(target);
+        shapes_.drawInto(target, bandHelpers_);
         cairo_surface_mark_dirty(surface_);
     }
     shapes_.discard();

@@ -54,6 +54,8 @@ public:
     // Solid lines, circles, rectangles and the clear are drawn band by band by BandList;
     // turned off, they go through Cairo like every other call (tests compare the two).
     void setBandRasterising(bool on) { bandRasterising_ = on; }
+    // Whether a large frame's bands are shared with helper threads (on by default).
+    void setBandHelpers(bool on) { bandHelpers_ = on; }
     // Draws whatever still waits (the solid shapes) into the pixels.
     void finishPending() { drawShapes(); }
 
@@ -92,6 +94,7 @@ private:
     ImageCache shapeCache_;
     bool shapeCaching_ = true;
     bool bandRasterising_ = true;
+    bool bandHelpers_ = true;
     BandList shapes_;
 };
 

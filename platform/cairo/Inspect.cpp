@@ -65,4 +65,9 @@ void setBandRasterising(ID2D1RenderTarget* target, bool on)
     if (Canvas* canvas = canvasOf(target)) canvas->setBandRasterising(on);
 }
 
+void setBandHelpers(ID2D1RenderTarget* target, bool on)
+{
+    if (Canvas* canvas = canvasOf(target)) canvas->setBandHelpers(on);
+}
+
 }  // namespace platform::cairo

@@ -28,6 +28,9 @@ void setShapeCaching(ID2D1RenderTarget* target, bool on);
 // rasteriser (on by default) or through Cairo, the reference the rasteriser is compared with.
 void setBandRasterising(ID2D1RenderTarget* target, bool on);
 
+// Whether a target shares a large frame's bands with helper threads (on by default).
+void setBandHelpers(ID2D1RenderTarget* target, bool on);
+
 // Finishes every drawing call made so far into the target's pixels, as EndDraw does before it
 // hands the frame on (lets a benchmark time the drawing without the hand-over).
 void finishPendingDrawing(ID2D1RenderTarget* target);

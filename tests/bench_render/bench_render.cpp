@@ -3,12 +3,13 @@
 //
 //   BattleFrame/<scene>/<size>       BeginDraw to EndDraw: the clear, every drawing call and the
 //                                    window's hand-over of the finished frame
+//   BattleFrameAlone/<scene>/<size>  the same drawn by the calling thread alone (no helpers)
 //   BattleFrameDrawn/<scene>/<size>  the same without the hand-over
 //   NaiveFrame/<scene>/<size>        the scene drawn by plain Cairo calls into an image (a first
 //                                    port's drawing, with no hand-over at all)
-//   BattleFrameFixed/<scene>/<size>  21 frames, for repeatable instruction counts under callgrind
-//                                    (the first frame fills the caches)
-//   BattleFramePart/<scene>/<part>/<size>  one part of the frame alone, to see where time goes
+//   BattleFrameFixed/<scene>/<size>  21 frames drawn alone, for repeatable instruction counts under
+//                                    callgrind (the first frame fills the caches)
+//   BattleFramePart/<scene>/<part>/<size>  one part of the frame, drawn alone, to see where time goes
 //
 // Real time is the figure; CPU time is that of the whole process, every thread included.
 #include <benchmark/benchmark.h>
@@ -59,7 +60,7 @@ void countFrames(benchmark::State& state)
 
 using Size = std::pair<int, int>;
 
-void fastFrames(benchmark::State& state, Size size, Scene which, unsigned parts, bool handOver)
+void fastFrames(benchmark::State& state, Size size, Scene which, unsigned parts, bool handOver, bool helped)
 {
     platform::headless::reset();
     Stage stage(static_cast<UINT32>(size.first), static_cast<UINT32>(size.second));
@@ -70,6 +71,7 @@ void fastFrames(benchmark::State& state, Size size, Scene which, unsigned parts,
     const BattleScene scene = benchrender::makeScene(which);
     benchrender::RendererPainter painter(stage.renderer);
     ID2D1HwndRenderTarget* target = stage.renderer.renderTarget;
+    platform::cairo::setBandHelpers(target, helped);
     for (auto _ : state) {
         target->BeginDraw();
         benchrender::drawBattleFrame(painter, scene, parts);
@@ -137,16 +139,18 @@ void registerAll()
         for (const Size& size : kSizes) {
             const std::string suffix = std::string("/") + sceneName + "/" + sizeName(size);
             timed(benchmark::RegisterBenchmark(("BattleFrame" + suffix).c_str(), fastFrames, size, scene,
-                                               benchrender::kAllParts, true));
+                                               benchrender::kAllParts, true, true));
+            timed(benchmark::RegisterBenchmark(("BattleFrameAlone" + suffix).c_str(), fastFrames, size, scene,
+                                               benchrender::kAllParts, true, false));
             timed(benchmark::RegisterBenchmark(("NaiveFrame" + suffix).c_str(), naiveFrames, size, scene));
             timed(benchmark::RegisterBenchmark(("BattleFrameDrawn" + suffix).c_str(), fastFrames, size, scene,
-                                               benchrender::kAllParts, false));
+                                               benchrender::kAllParts, false, true));
             timed(benchmark::RegisterBenchmark(("BattleFrameFixed" + suffix).c_str(), fastFrames, size, scene,
-                                               benchrender::kAllParts, true))
+                                               benchrender::kAllParts, true, false))
                 ->Iterations(21);
             for (const auto& [partName, part] : kParts) {
                 const std::string name = std::string("BattleFramePart/") + sceneName + "/" + partName + "/" + sizeName(size);
-                timed(benchmark::RegisterBenchmark(name.c_str(), fastFrames, size, scene, part, false));
+                timed(benchmark::RegisterBenchmark(name.c_str(), fastFrames, size, scene, part, false, false));
             }
         }
 }
