@@ -24,8 +24,12 @@ public:
     int height() const { return height_; }
     const std::uint8_t* row(int y) const { return data_ + static_cast<std::ptrdiff_t>(y) * stride_; }
     // The first and last column of row y that hold anything (first > last for an empty row).
-    int first(int y) const { return extents_[2 * static_cast<std::size_t>(y)]; }
-    int last(int y) const { return extents_[2 * static_cast<std::size_t>(y) + 1]; }
+    int first(int y) const { return extents_[kPerRow * static_cast<std::size_t>(y)]; }
+    int last(int y) const { return extents_[kPerRow * static_cast<std::size_t>(y) + 1]; }
+    // The longest run of row y that is wholly covered (coverage 255, or opaque pixels), as its
+    // first and last column; first > last when there is none.
+    int solidFirst(int y) const { return extents_[kPerRow * static_cast<std::size_t>(y) + 2]; }
+    int solidLast(int y) const { return extents_[kPerRow * static_cast<std::size_t>(y) + 3]; }
 
 private:
     cairo_surface_t* surface_;
@@ -34,6 +38,7 @@ private:
     int height_;
     int stride_;
     const std::uint8_t* data_;
+    static constexpr std::size_t kPerRow = 4;
     std::vector<int> extents_;
 };
 

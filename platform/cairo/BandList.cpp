@@ -29,8 +29,9 @@ void BandList::addLine(double x0, double y0, double x1, double y1, double width,
     SolidShape shape{LineShape::make(x0, y0, x1, y1, width), Blender(colour), std::min(y0, y1) - reach,
                      std::max(y0, y1) + reach};
     if (shape.colour.invisible()) return;
-    // A pattern pays for itself after a few dozen rows.
-    constexpr int kPatternRows = 64;
+    // A pattern costs a few dozen rows' drawing to make, once for as long as a trail keeps its
+    // direction, which is for many frames.
+    constexpr int kPatternRows = 16;
     auto& line = std::get<LineShape>(shape.geometry);
     if (line.bodyTo - line.bodyFrom + 1 >= kPatternRows) line.pattern = patterns_.find(line, shape.colour);
     add(shape);
@@ -55,14 +56,30 @@ void BandList::addMask(std::shared_ptr<const BandImage> image, int left, int top
 void BandList::addDisc(double cx, double cy, double radius, SolidColour colour)
 {
     if (!std::isfinite(cx + cy + radius) || !(radius > 0)) return;
-    add({CircleShape::make(cx, cy, radius, 0), Blender(colour), cy - radius - 1.5, cy + radius + 1.5});
+    add({CircleShape::make(cx, cy, radius, 0, Blender(colour)), Blender(colour), cy - radius - 1.5, cy + radius + 1.5});
 }
 
 void BandList::addRing(double cx, double cy, double radius, double width, SolidColour colour)
 {
     if (!std::isfinite(cx + cy + radius + width) || !(radius > 0) || !(width > 0)) return;
     const double reach = radius + width / 2 + 1.5;
-    add({CircleShape::make(cx, cy, radius + width / 2, radius - width / 2), Blender(colour), cy - reach, cy + reach});
+    const Blender blender(colour);
+    if (blender.invisible()) return;
+    const double outer = radius + width / 2;
+    const double inner = radius - width / 2;
+    // A rim drawn right over a circle of the same centre (a blast) joins it, so that their shared
+    // pixels are visited once.
+    if (shapes_.size() > settled_) {
+        SolidShape& last = shapes_.back();
+        auto* circle = std::get_if<CircleShape>(&last.geometry);
+        if (circle != nullptr && circle->takes(cx, cy, outer, inner)) {
+            circle->addLayer(outer, inner, blender);
+            last.top = std::min(last.top, cy - reach);
+            last.bottom = std::max(last.bottom, cy + reach);
+            return;
+        }
+    }
+    add({CircleShape::make(cx, cy, outer, inner, blender), blender, cy - reach, cy + reach});
 }
 
 void BandList::add(const SolidShape& shape)
@@ -84,7 +101,7 @@ void BandList::drawBand(const PixelBuffer& pixels, int band)
         if (const auto* line = std::get_if<LineShape>(&shape.geometry)) {
             drawLineRows(pixels, *line, shape.colour, from, to);
         } else if (const auto* circle = std::get_if<CircleShape>(&shape.geometry)) {
-            drawCircleRows(pixels, *circle, shape.colour, from, to);
+            drawCircleRows(pixels, *circle, from, to);
         } else if (const auto* rect = std::get_if<RectShape>(&shape.geometry)) {
             drawRectRows(pixels, *rect, shape.colour, from, to);
         } else if (const auto* image = std::get_if<ImageShape>(&shape.geometry)) {
@@ -106,6 +123,7 @@ void BandList::drawRows(const PixelBuffer& pixels, double top, double bottom)
     const int first = std::max(0, floorInt(std::max(top, -1.0)) / kBandRows);
     const int last = std::min(bands - 1, ceilInt(std::min(bottom, pixels.height + 1.0)) / kBandRows);
     for (int band = first; band <= last; ++band) drawBand(pixels, band);
+    settled_ = shapes_.size();
 }
 
 void BandList::drawInto(const PixelBuffer& pixels, bool helped)

@@ -49,6 +49,7 @@ public:
     {
         shapes_.clear();
         drawn_.clear();
+        settled_ = 0;
     }
     // Brings the rows from `top` to `bottom` (device pixels, any values) up to date.
     void drawRows(const PixelBuffer& pixels, double top, double bottom);
@@ -63,6 +64,7 @@ private:
     void drawBand(const PixelBuffer& pixels, int band);
     std::vector<SolidShape> shapes_;
     std::vector<std::size_t> drawn_;  // per band of rows: how many shapes it has drawn
+    std::size_t settled_ = 0;         // shapes before this one may have been drawn in some band
     LinePatterns patterns_;
 };
 

@@ -114,10 +114,12 @@ void maskRun(std::uint32_t* to, const std::uint8_t* coverage, int count, std::ui
     }
 }
 
-// Rows [fromRow, toRow] of the image placed at (left, top): for each, the part of the row that holds
-// anything and lies inside the buffer, as (destination row, first column, count, source column).
-template <typename Run>
-void eachRun(const PixelBuffer& pixels, const BandImage& image, int left, int top, int fromRow, int toRow, Run run)
+// Rows [fromRow, toRow] of the image placed at (left, top): for each, the parts of the row that hold
+// anything and lie inside the buffer, given to `run` (destination, image row, first image column,
+// count) and, for the row's wholly covered run, to `whole` the same way.
+template <typename Run, typename Whole>
+void eachRun(const PixelBuffer& pixels, const BandImage& image, int left, int top, int fromRow, int toRow, Run run,
+             Whole whole)
 {
     const int rowFrom = std::max(fromRow, top);
     const int rowTo = std::min(toRow, top + image.height() - 1);
@@ -126,7 +128,17 @@ void eachRun(const PixelBuffer& pixels, const BandImage& image, int left, int to
         const int first = std::max(image.first(imageRow), -left);
         const int last = std::min(image.last(imageRow), pixels.width - 1 - left);
         if (first > last) continue;
-        run(pixels.row(y) + left + first, image.row(imageRow), first, last - first + 1);
+        std::uint32_t* to = pixels.row(y) + left;
+        const std::uint8_t* from = image.row(imageRow);
+        const int solidFirst = std::max(image.solidFirst(imageRow), first);
+        const int solidLast = std::min(image.solidLast(imageRow), last);
+        if (solidFirst > solidLast) {
+            run(to + first, from, first, last - first + 1);
+            continue;
+        }
+        if (first < solidFirst) run(to + first, from, first, solidFirst - first);
+        whole(to + solidFirst, from, solidFirst, solidLast - solidFirst + 1);
+        if (solidLast < last) run(to + solidLast + 1, from, solidLast + 1, last - solidLast);
     }
 }
 
@@ -134,18 +146,29 @@ void eachRun(const PixelBuffer& pixels, const BandImage& image, int left, int to
 
 void drawImageRows(const PixelBuffer& pixels, const ImageShape& shape, int fromRow, int toRow)
 {
-    eachRun(pixels, *shape.image, shape.left, shape.top, fromRow, toRow,
-            [](std::uint32_t* to, const std::uint8_t* row, int first, int count) {
-                overRun(to, reinterpret_cast<const std::uint32_t*>(row) + first, count);
-            });
+    const auto run = [](std::uint32_t* to, const std::uint8_t* row, int first, int count) {
+        overRun(to, reinterpret_cast<const std::uint32_t*>(row) + first, count);
+    };
+    // Opaque pixels replace what is under them.
+    const auto whole = [](std::uint32_t* to, const std::uint8_t* row, int first, int count) {
+        std::memcpy(to, reinterpret_cast<const std::uint32_t*>(row) + first, static_cast<std::size_t>(count) * 4);
+    };
+    eachRun(pixels, *shape.image, shape.left, shape.top, fromRow, toRow, run, whole);
 }
 
 void drawMaskRows(const PixelBuffer& pixels, const MaskShape& shape, int fromRow, int toRow)
 {
-    eachRun(pixels, *shape.image, shape.left, shape.top, fromRow, toRow,
-            [&shape](std::uint32_t* to, const std::uint8_t* row, int first, int count) {
-                maskRun(to, row + first, count, shape.source);
-            });
+    const auto run = [&shape](std::uint32_t* to, const std::uint8_t* row, int first, int count) {
+        maskRun(to, row + first, count, shape.source);
+    };
+    const auto whole = [&shape, &run](std::uint32_t* to, const std::uint8_t* row, int first, int count) {
+        if ((shape.source >> 24) == 255) {
+            fillPixels(to, to + count, shape.source);  // full coverage of an opaque colour
+        } else {
+            run(to, row, first, count);
+        }
+    };
+    eachRun(pixels, *shape.image, shape.left, shape.top, fromRow, toRow, run, whole);
 }
 
 }  // namespace platform::cairo

@@ -1,6 +1,7 @@
 // The test-only views of Inspect.h.
 #include "platform/cairo/Inspect.h"
 
+#include "platform/cairo/Simd.h"
 #include "platform/cairo/Targets.h"
 
 namespace platform::cairo {
@@ -64,6 +65,8 @@ void setBandRasterising(ID2D1RenderTarget* target, bool on)
 {
     if (Canvas* canvas = canvasOf(target)) canvas->setBandRasterising(on);
 }
+
+void allowWideVectors(bool allowed) { allowAvx2(allowed); }
 
 void setBandHelpers(ID2D1RenderTarget* target, bool on)
 {

@@ -28,6 +28,10 @@ void setShapeCaching(ID2D1RenderTarget* target, bool on);
 // rasteriser (on by default) or through Cairo, the reference the rasteriser is compared with.
 void setBandRasterising(ID2D1RenderTarget* target, bool on);
 
+// Whether the band rasteriser may use AVX2 where the processor has it (the default), or only the
+// SSE2 forms; for every target made from now on.
+void allowWideVectors(bool allowed);
+
 // Whether a target shares a large frame's bands with helper threads (on by default).
 void setBandHelpers(ID2D1RenderTarget* target, bool on);
 

@@ -20,9 +20,12 @@ public:
     // pixel of placement, which moves a coverage by less than a 1/40).
     static constexpr int kPhases = 32;
 
-    // The pattern of the line's body rows in the colour.
-    void make(const LineShape& line, const Blender& colour);
-    // Pixels a row of the pattern covers from its first one (a multiple of four).
+    // The pattern of the line's body rows in the colour, for blending `group` pixels at a time (4,
+    // or 8 with AVX2).
+    void make(const LineShape& line, const Blender& colour, int group);
+    // The group this processor blends fastest: 8 with AVX2, else 4.
+    static int groupForThisProcessor();
+    // Pixels a row of the pattern covers from its first one (a multiple of the group).
     int pixels() const { return pixels_; }
     // Blends one row whose first pixel is at `at`; `offset` (0 < offset <= 1) is how far that
     // pixel's left side lies right of the crossing minus the half span.
@@ -35,8 +38,10 @@ public:
 
 private:
     int pixels_ = 0;
-    // Per phase, per four pixels: the colour's channels times coverage for pixels 0-1 and 2-3 as
-    // 16-bit lanes, then 256 minus their alpha, four times per pixel, for the same pixels.
+    int group_ = 4;
+    // Per phase, per group of pixels, as the blend's 16-bit lanes take them: the colour's channels
+    // times coverage for the pixels that unpack low (0, 1 of every four), then for those that
+    // unpack high (2, 3), then 256 minus their alpha (once per channel) for the same two sets.
     std::vector<std::uint16_t> lanes_;
 };
 

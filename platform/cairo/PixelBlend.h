@@ -68,6 +68,7 @@ public:
     }
 
     bool invisible() const { return alpha_ == 0; }
+    bool opaque() const { return alpha_ == 255; }
     std::uint32_t pixel() const { return solid_; }
 
 #if defined(__SSE2__)
@@ -76,6 +77,18 @@ public:
     void blend4(std::uint32_t* pixels, __m128 coverage) const
     {
         const __m128 clamped = _mm_min_ps(_mm_max_ps(coverage, _mm_setzero_ps()), _mm_set1_ps(1.0f));
+        if (alpha_ == 255) {
+            // The pixel moves towards the colour by the coverage, in 1/128 steps.
+            const __m128i c = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(clamped, _mm_set1_ps(128.0f)), _mm_set1_ps(0.5f)));
+            const __m128i c16 = _mm_packs_epi32(c, c);
+            const __m128i pairs = _mm_unpacklo_epi16(c16, c16);
+            const __m128i zero = _mm_setzero_si128();
+            const __m128i destination = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels));
+            const __m128i low = towards(_mm_unpacklo_epi8(destination, zero), _mm_unpacklo_epi32(pairs, pairs));
+            const __m128i high = towards(_mm_unpackhi_epi8(destination, zero), _mm_unpackhi_epi32(pairs, pairs));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels), _mm_packus_epi16(low, high));
+            return;
+        }
         const __m128i c = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(clamped, _mm_set1_ps(256.0f)), _mm_set1_ps(0.5f)));
         const __m128i zero = _mm_setzero_si128();
         const __m128i solid = solidWide_;
@@ -102,11 +115,25 @@ public:
     }
 #endif
 
-    // Source-over of the colour at coverage 0..1, without branches: edge pixels come in no order
-    // a branch predictor could learn. Coverage 0 leaves the pixel as it was, 1 gives the colour.
+    // Source-over of the colour at coverage 0..1, without branches on the coverage: edge pixels
+    // come in no order a branch predictor could learn. Coverage 0 leaves the pixel as it was, 1
+    // gives the colour. An opaque colour is reached in 1/128 steps of coverage (blend4 does the
+    // same), any other in 1/256 steps.
     void blend(std::uint32_t& pixel, float coverage) const
     {
-        const auto c = static_cast<std::uint32_t>(std::clamp(coverage, 0.0f, 1.0f) * 256.0f + 0.5f);  // 0..256
+        const float clamped = std::clamp(coverage, 0.0f, 1.0f);
+        if (alpha_ == 255) {
+            const auto c = static_cast<std::int32_t>(clamped * 128.0f + 0.5f);  // 0..128
+            std::uint32_t out = 0;
+            for (int shift = 0; shift < 32; shift += 8) {
+                const auto d = static_cast<std::int32_t>((pixel >> shift) & 0xFF);
+                const auto s = static_cast<std::int32_t>((solid_ >> shift) & 0xFF);
+                out |= static_cast<std::uint32_t>(d + (((s - d) * c + 64) >> 7)) << shift;
+            }
+            pixel = out;
+            return;
+        }
+        const auto c = static_cast<std::uint32_t>(clamped * 256.0f + 0.5f);  // 0..256
         const std::uint32_t source = scalePixel(solid_, c);
         pixel = source + scalePixel(pixel, 256 - (source >> 24));
     }
@@ -121,6 +148,15 @@ public:
     }
 
 private:
+#if defined(__SSE2__)
+    // d + ((colour - d) * share + 64) / 128 per 16-bit lane, share 0..128.
+    __m128i towards(__m128i d, __m128i share) const
+    {
+        const __m128i step = _mm_mullo_epi16(_mm_sub_epi16(solidWide_, d), share);
+        return _mm_add_epi16(d, _mm_srai_epi16(_mm_add_epi16(step, _mm_set1_epi16(64)), 7));
+    }
+#endif
+
     std::uint32_t alpha_;
     std::uint32_t solid_;
 #if defined(__SSE2__)

@@ -30,16 +30,28 @@ struct LineShape {
     static LineShape make(double x0, double y0, double x1, double y1, double width);
 };
 
-// The ring between two circles about one centre; a disc has no inner circle (inner 0).
-struct CircleShape {
-    double cx, cy;
+// The ring between two circles about one centre in one colour; a disc has no inner circle
+// (inner 0).
+struct CircleLayer {
     double outer;
     double inner;
+    Blender colour;
+};
+
+// One or two layers about one centre, drawn in order: a disc and the rim drawn over it right
+// after are drawn together, each pixel blended with the disc and then the rim.
+struct CircleShape {
+    double cx, cy;
+    CircleLayer layers[2];
+    int count;
     // Small circles are drawn by exact areas; larger ones by the edge's area with the edge taken
     // as straight across each pixel, which is as good once the radius is a few pixels.
     bool small;
 
-    static CircleShape make(double cx, double cy, double outer, double inner);
+    static CircleShape make(double cx, double cy, double outer, double inner, const Blender& colour);
+    // Whether a ring can be drawn as a second layer of this shape.
+    bool takes(double cx, double cy, double outer, double inner) const;
+    void addLayer(double outer, double inner, const Blender& colour);
 };
 
 struct RectShape {
@@ -63,8 +75,7 @@ struct MaskShape {
 
 // Each draws the shape's part of rows [fromRow, toRow] (inside the buffer) with the colour.
 void drawLineRows(const PixelBuffer& pixels, const LineShape& line, const Blender& colour, int fromRow, int toRow);
-void drawCircleRows(const PixelBuffer& pixels, const CircleShape& circle, const Blender& colour, int fromRow,
-                    int toRow);
+void drawCircleRows(const PixelBuffer& pixels, const CircleShape& circle, int fromRow, int toRow);
 void drawRectRows(const PixelBuffer& pixels, const RectShape& rect, const Blender& colour, int fromRow, int toRow);
 void drawImageRows(const PixelBuffer& pixels, const ImageShape& image, int fromRow, int toRow);
 void drawMaskRows(const PixelBuffer& pixels, const MaskShape& mask, int fromRow, int toRow);

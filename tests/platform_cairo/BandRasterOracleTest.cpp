@@ -303,6 +303,14 @@ void addMixedOrder(std::vector<Case>& cases)
                          p.line(0, 80, 170, 82, 2.5f);
                          p.text(L"Z", 30, 55, kCyan);
                      }});
+    cases.push_back({"a rim after a fill over its disc", [](Painter& p) {
+                         p.disc(50, 50, 25, kHalfYellow);
+                         // Too large to keep: Cairo fills it straight into the rows it covers.
+                         p.triangle({-1500, 60}, {60, 62}, {-1500, 1500}, kRed);
+                         p.ring(50, 50, 25, 3, kCyan);
+                         p.text(L"8", 20, 28, kWhite);
+                         p.ring(50, 50, 25, 1, kFaintBlue);
+                     }});
     cases.push_back({"scaled and moved", [](Painter& p) {
                          p.transform(1.5f, 10.25f, -3.5f);
                          p.line(0, 10, 100, 60, 2.5f);
@@ -358,11 +366,13 @@ std::vector<Case> allCases()
     return cases;
 }
 
-class BandRasterOracle : public LayerTest {
+// Run with the processor's widest vector forms and with SSE2 alone.
+class BandRasterOracle : public LayerTest, public testing::WithParamInterface<bool> {
 protected:
     void SetUp() override
     {
         LayerTest::SetUp();
+        platform::cairo::allowWideVectors(GetParam());
         makeTarget(kWidth, kHeight, 96);
         ASSERT_EQ(S_OK, DWriteCreateFactory(DWRITE_FACTORY_TYPE_SHARED, IID_IDWriteFactory,
                                             reinterpret_cast<IUnknown**>(&write)));
@@ -391,6 +401,7 @@ protected:
     }
     void TearDown() override
     {
+        platform::cairo::allowWideVectors(true);
         for (IUnknown* held : {static_cast<IUnknown*>(resources.glyph), static_cast<IUnknown*>(resources.scale),
                                static_cast<IUnknown*>(resources.tint), static_cast<IUnknown*>(resources.context)})
             if (held != nullptr) held->Release();
@@ -456,14 +467,14 @@ protected:
     Resources resources;
 };
 
-TEST_F(BandRasterOracle, EveryShapeLooksAsCairoDrawsIt)
+TEST_P(BandRasterOracle, EveryShapeLooksAsCairoDrawsIt)
 {
     for (const Case& c : allCases()) expectLooksAsCairo(c);
 }
 
 // A trail keeps its direction while its head moves on, and the bands keep what they worked out
 // for its body from frame to frame: every frame must still look as Cairo draws it.
-TEST_F(BandRasterOracle, GrowingTrailLooksAsCairoDrawsItInEveryFrame)
+TEST_P(BandRasterOracle, GrowingTrailLooksAsCairoDrawsItInEveryFrame)
 {
     for (int frame = 0; frame < 6; ++frame) {
         const float length = 70.0f + 9.5f * static_cast<float>(frame);
@@ -473,6 +484,9 @@ TEST_F(BandRasterOracle, GrowingTrailLooksAsCairoDrawsItInEveryFrame)
                             }});
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(VectorForms, BandRasterOracle, testing::Values(true, false),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Widest" : "Sse2"; });
 
 }  // namespace
 }  // namespace cairotest
