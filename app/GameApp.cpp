@@ -5,13 +5,12 @@
 #include <cmath>
 
 #include "app/WindowRules.h"
+#include "app/WindowIdentity.h"
 #include "game/GameState.h"
 #include "platform/d2d.h"
 
 namespace {
 
-constexpr const char* kClassName = "D2DZembrikVantorelApp";
-constexpr const char* kWindowTitle = "Zembrik Vantorel Test";
 constexpr DWORD kWindowStyle = WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX;  // no maximise box
 constexpr int kWindowExtraBytes = sizeof(LONG_PTR);  // one pointer-sized value
 constexpr float kReferenceWidth = 1280.0f;           // client size in DIPs

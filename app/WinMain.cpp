@@ -3,13 +3,12 @@
 
 #include "app/Clock.h"
 #include "app/GameApp.h"
+#include "app/WindowIdentity.h"
 #include "game/GameState.h"
 #include "platform/d2d.h"
 
 namespace {
 
-constexpr const char* kClassName = "D2DZembrikVantorelApp";
-constexpr const char* kWindowTitle = "Zembrik Vantorel Test";
 constexpr int kQuitOnFailure = 1;
 
 // A copy already runs: bring its window to the front (restored if minimised) and let it be.

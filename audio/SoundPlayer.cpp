@@ -91,10 +91,16 @@ HRESULT SoundPlayer::play(SoundId id)
     HRESULT hr = engine->CreateSourceVoice(&voice, &clip.format.Format, 0, XAUDIO2_DEFAULT_FREQ_RATIO, nullptr,
                                            nullptr, nullptr);
     if (FAILED(hr)) return hr;
-    voices.push_back(voice);  // from here on the voice is reclaimed like any other
     hr = voice->SubmitSourceBuffer(&clip.buffer, nullptr);
-    if (FAILED(hr)) return hr;
-    return voice->Start(0, XAUDIO2_COMMIT_NOW);
+    if (SUCCEEDED(hr)) hr = voice->Start(0, XAUDIO2_COMMIT_NOW);
+    if (FAILED(hr)) {
+        // A voice that did not start never plays its buffer out, so it would never count as
+        // finished: it goes now.
+        voice->DestroyVoice();
+        return hr;
+    }
+    voices.push_back(voice);  // reclaimed once its clip has played
+    return hr;
 }
 
 void SoundPlayer::reclaimFinishedVoices()

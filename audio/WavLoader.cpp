@@ -2,6 +2,7 @@
 #include "audio/WavLoader.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -12,13 +13,40 @@ constexpr DWORD kWave = fourCC("WAVE");
 constexpr DWORD kFmt = fourCC("fmt ");
 constexpr DWORD kData = fourCC("data");
 
+// The sub-format of 32-bit float samples in an extensible format record.
+constexpr GUID kFloatSubFormat = {0x00000003, 0x0000, 0x0010, {0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71}};
+constexpr std::uint32_t kFloatExponent = 0x7F800000u;  // all ones: an infinity or not a number
+
 HRESULT lastError() { return HRESULT_FROM_WIN32(GetLastError()); }
 
 // A little-endian 32-bit number from four bytes of the file.
-DWORD littleEndian(const BYTE (&bytes)[4])
+DWORD littleEndian(const BYTE* bytes)
 {
     return static_cast<DWORD>(bytes[0]) | static_cast<DWORD>(bytes[1]) << 8 |
            static_cast<DWORD>(bytes[2]) << 16 | static_cast<DWORD>(bytes[3]) << 24;
+}
+
+// 32-bit float samples, plain or in an extensible record that says so (the only float format a voice plays).
+bool holdsFloatSamples(const WAVEFORMATEXTENSIBLE& format)
+{
+    if (format.Format.wBitsPerSample != 32) return false;
+    if (format.Format.wFormatTag == WAVE_FORMAT_IEEE_FLOAT) return true;
+    constexpr WORD extensionBytes = sizeof(WAVEFORMATEXTENSIBLE) - sizeof(WAVEFORMATEX);
+    const GUID subFormat = format.SubFormat;  // a copy: the record is byte-packed
+    return format.Format.wFormatTag == WAVE_FORMAT_EXTENSIBLE && format.Format.cbSize >= extensionBytes &&
+           subFormat == kFloatSubFormat;
+}
+
+// Infinite and not-a-number float samples become silence, so that they never reach the device;
+// finite samples keep their bits. The test is on the bits, which WAV files store little-endian.
+void silenceNonFiniteSamples(SoundClip& clip)
+{
+    if (!holdsFloatSamples(clip.format)) return;
+    for (std::size_t at = 0; at + sizeof(std::uint32_t) <= clip.data.size(); at += sizeof(std::uint32_t)) {
+        BYTE* sample = clip.data.data() + at;
+        if ((littleEndian(sample) & kFloatExponent) == kFloatExponent)
+            std::fill_n(sample, sizeof(std::uint32_t), BYTE{0});
+    }
 }
 
 // Reads up to four bytes; false with hr set when the read itself failed. got says how many came.
@@ -67,6 +95,7 @@ HRESULT readClip(HANDLE file, SoundClip& clip)
     }
     hr = readChunkData(file, clip.data.data(), size, position);
     if (FAILED(hr)) return hr;
+    silenceNonFiniteSamples(clip);
 
     clip.buffer = XAUDIO2_BUFFER{};
     clip.buffer.Flags = XAUDIO2_END_OF_STREAM;

@@ -22,8 +22,11 @@ constexpr float kMissileNumberY = 0.39583334f;  // centres the number on the ico
 constexpr float kCityNumberY = 0.5162037f;      // centres the number on the first city row
 constexpr float kRowsLeft = 0.5f;               // where the icon row and the city block begin
 constexpr float kIconRowY = 0.4f;
-constexpr float kIconPitch = (1.0f / 90) * 1.25f;
-constexpr float kCityPitch = (1.0f / 12) * 1.25f;
+// An icon's or a city's column reads left to right: i x (1/90), then x 1.25, then + 0.5, each step
+// rounded to a 32-bit float (a precomputed pitch would differ by one ulp for some i).
+constexpr float kIconStep = 1.0f / 90;
+constexpr float kCityStep = 1.0f / 12;
+constexpr float kSpread = 1.25f;
 constexpr float kCityBlockY = 0.5f;
 constexpr float kCityRowStep = 0.1f;
 constexpr std::int32_t kCitiesPerRow = 3;
@@ -83,14 +86,16 @@ void LevelDoneScreen::render()
     setBrushColour(renderer, kCityBrush, kCyan);
 
     renderer.drawNumber(static_cast<std::uint32_t>(std::max(missileBonus, 0)), kNumbersX, kMissileNumberY, 7);
-    for (std::int32_t i = 0; i < missilesCounted; ++i)
-        renderer.fillShape(renderer.missileGeometry, kRowsLeft + static_cast<float>(i) * kIconPitch, kIconRowY, kIconBrush);
+    for (std::int32_t i = 0; i < missilesCounted; ++i) {
+        const float x = kRowsLeft + static_cast<float>(i) * kIconStep * kSpread;
+        renderer.fillShape(renderer.missileGeometry, x, kIconRowY, kIconBrush);
+    }
 
     // The city block only once every interceptor is counted.
     if (missilesDone) {
         renderer.drawNumber(static_cast<std::uint32_t>(std::max(cityBonus, 0)), kNumbersX, kCityNumberY, 7);
         for (std::int32_t i = 0; i < citiesCounted; ++i) {
-            const float x = kRowsLeft + static_cast<float>(i % kCitiesPerRow) * kCityPitch;
+            const float x = kRowsLeft + static_cast<float>(i % kCitiesPerRow) * kCityStep * kSpread;
             const float y = kCityBlockY + static_cast<float>(i / kCitiesPerRow) * kCityRowStep;
             renderer.fillShape(renderer.cityBackGeometry, x, y, kIconBrush);
             renderer.fillShape(renderer.cityFrontGeometry, x + kCityFrontInset, y, kCityBrush);

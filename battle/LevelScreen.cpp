@@ -168,9 +168,12 @@ bool LevelScreen::update(std::int64_t nowNs)
     const bool waveWasPrepared = level.newWave;
     level.newWave = false;
     if (waveWasPrepared) {
-        // The wave begins at wave time 0.
+        // The wave begins at wave time 0, and stopped whatever ended the one before (its tally, game
+        // over, the menu's way to the title): this update takes no step, so a shot fired before it
+        // carries time 0 and flies from the next update on.
         savedElapsedSeconds = 0;
         elapsedSeconds = 0;
+        level.running = false;
     } else {
         level.running = true;
     }

@@ -11,6 +11,7 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
+#include <objbase.h>  // CoInitialize and CoUninitialize, which the lean windows.h leaves out
 #else
 
 #include <cstddef>

@@ -69,8 +69,9 @@ void Renderer::drawString(std::wstring text, float x, float y, bool emphasised)
 
     const D2D1_VECTOR_2F scale{s, s};
     for (std::size_t i = first; i < end; ++i) {
-        const auto c = static_cast<std::uint32_t>(text[i]) & 0xFFFFu;  // the 16-bit code of the character
-        if (c < 48 || c - 48 >= glyphs.size() || glyphs[c - 48] == nullptr) continue;  // a blank cell
+        // Where wchar_t is wider than 16 bits, a character past U+FFFF has no image either.
+        const auto c = static_cast<std::uint32_t>(text[i]);
+        if (c > 0xFFFFu || c < 48 || c - 48 >= glyphs.size() || glyphs[c - 48] == nullptr) continue;  // a blank cell
         tintEffect->SetInput(0, glyphs[c - 48], TRUE);
         ID2D1Image* image = nullptr;
         tintEffect->GetOutput(&image);

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages one road needs, when any is missing: "play" builds and runs the game,
-# "windows" adds the cross compiler of the Windows build, "test" adds everything the tests need.
-# Usage: install-deps.sh play|windows|test          install what is missing
-#        install-deps.sh --list play|windows|test   print the names, one a line, and install nothing
+# "package" adds what making the Debian package needs, "windows" the cross compiler of the Windows
+# build, "test" everything the tests need.
+# Usage: install-deps.sh play|package|windows|test          install what is missing
+#        install-deps.sh --list play|package|windows|test   print the names, one a line, and install nothing
 set -euo pipefail
 
 # Building the game (and its headless replay tool) and running it on a desktop.
@@ -10,6 +11,11 @@ play_packages=(
   build-essential cmake pkg-config
   libsdl2-dev libcairo2-dev libfontconfig-dev libfreetype-dev libfaudio-dev libx11-dev libpng-dev
   fonts-dejavu-core
+)
+
+# The Debian package: CPack finds the executables it hands to dpkg-shlibdeps with file(1).
+package_packages=(
+  file
 )
 
 # The 64-bit Windows build, cross-compiled with mingw-w64.
@@ -25,12 +31,17 @@ test_packages=(
   xvfb xdotool openbox wmctrl x11-utils xauth imagemagick sox
 )
 
+# Only the tests: the package checked (lintian, AppStream, the desktop entry) and installed.
+test_packages+=(
+  lintian appstream desktop-file-utils
+)
+
 # Only the tests: the Windows build's smoke test under Wine with a null audio sink, and its zip read back.
 test_packages+=(
   wine wine64 pulseaudio unzip
 )
 
-usage() { echo "usage: $0 [--list] play|windows|test" >&2; exit 2; }
+usage() { echo "usage: $0 [--list] play|package|windows|test" >&2; exit 2; }
 
 list_only=no
 if [ "${1:-}" = "--list" ]; then
@@ -40,8 +51,9 @@ fi
 [ $# -eq 1 ] || usage
 case "$1" in
   play) packages=("${play_packages[@]}") ;;
+  package) packages=("${play_packages[@]}" "${package_packages[@]}") ;;
   windows) packages=("${play_packages[@]}" "${windows_packages[@]}") ;;
-  test) packages=("${play_packages[@]}" "${windows_packages[@]}" "${test_packages[@]}") ;;
+  test) packages=("${play_packages[@]}" "${package_packages[@]}" "${windows_packages[@]}" "${test_packages[@]}") ;;
   *) usage ;;
 esac
 

@@ -115,13 +115,3 @@ HRESULT DWriteCreateFactory(DWRITE_FACTORY_TYPE factoryType, REFIID iid, IUnknow
     *factory = made;
     return S_OK;
 }
-
-#if defined(__SANITIZE_ADDRESS__)
-// fontconfig keeps pieces of its configuration, read once per process, out of reach of any
-// pointer; the leak checker is told to look past allocations made inside fontconfig (its frames
-// are all a fast unwind sees of them).
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:XML_ParseBuffer\nleak:libfontconfig.so\n";
-}
-#endif

@@ -58,12 +58,7 @@ ImageSource* Effect::input() const { return dynamic_cast<ImageSource*>(input_); 
 
 HRESULT Effect::Output::QueryInterface(REFIID riid, void** object)
 {
-    if (object == nullptr) return E_POINTER;
-    *object = nullptr;
-    if (!(riid == IID_IUnknown)) return E_NOINTERFACE;
-    AddRef();
-    *object = static_cast<ID2D1Image*>(this);
-    return S_OK;
+    return handOutInterface(*this, riid == IID_IUnknown ? static_cast<ID2D1Image*>(this) : nullptr, object);
 }
 
 void Effect::Output::GetFactory(ID2D1Factory** factory) { *factory = addRefd(owner_.factory_); }

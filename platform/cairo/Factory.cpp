@@ -43,7 +43,7 @@ public:
 
         const D2D1_SIZE_U pixels = hwndProperties->pixelSize;
         cairo_surface_t* surface = newSurface(pixels.width, pixels.height);
-        if (surface == nullptr) return E_OUTOFMEMORY;
+        if (surface == nullptr) return surfaceFailure(pixels.width, pixels.height);
         const D2D1_SIZE_F dips{static_cast<float>(pixels.width) * 96.0f / dpiX,
                                static_cast<float>(pixels.height) * 96.0f / dpiY};
         std::unique_ptr<Canvas> canvas(new (std::nothrow) Canvas(this, surface, dpiX, dpiY, dips));

@@ -24,6 +24,11 @@ cairo_surface_t* newSurface(UINT32 width, UINT32 height)
     return surface;
 }
 
+HRESULT surfaceFailure(UINT32 width, UINT32 height)
+{
+    return width > kMaxPixels || height > kMaxPixels ? D2DERR_MAX_TEXTURE_SIZE_EXCEEDED : E_OUTOFMEMORY;
+}
+
 HRESULT createBrush(ID2D1Factory* factory, const D2D1_COLOR_F* color, const D2D1_BRUSH_PROPERTIES* properties,
                     ID2D1SolidColorBrush** brush)
 {
@@ -78,7 +83,7 @@ HRESULT createCompatibleTarget(Canvas& parent, const D2D1_SIZE_F* desiredSize, c
             dips = {static_cast<float>(pixels.width) * 96.0f / dpiX, static_cast<float>(pixels.height) * 96.0f / dpiY};
     }
     cairo_surface_t* surface = newSurface(pixels.width, pixels.height);
-    if (surface == nullptr) return E_OUTOFMEMORY;
+    if (surface == nullptr) return surfaceFailure(pixels.width, pixels.height);
     auto* bitmap = new (std::nothrow) Bitmap(parent.factory(), surface, dpiX, dpiY);
     if (bitmap == nullptr) {
         cairo_surface_destroy(surface);
@@ -156,7 +161,7 @@ HRESULT HwndTarget::Resize(const D2D1_SIZE_U* pixelSize)
 {
     if (pixelSize == nullptr) return E_INVALIDARG;
     cairo_surface_t* surface = newSurface(pixelSize->width, pixelSize->height);
-    if (surface == nullptr) return E_OUTOFMEMORY;
+    if (surface == nullptr) return surfaceFailure(pixelSize->width, pixelSize->height);
     cairo_surface_destroy(own_);
     own_ = surface;
     borrowing_ = false;  // a frame begun before goes on in the new image

@@ -163,5 +163,8 @@ private:
 
 // A new premultiplied ARGB32 surface, or null when Cairo can't make one.
 cairo_surface_t* newSurface(UINT32 width, UINT32 height);
+// Why newSurface made nothing: a side past the limit is a size no device makes, which the game
+// survives by skipping the frame; anything else is a lack of memory.
+HRESULT surfaceFailure(UINT32 width, UINT32 height);
 
 }  // namespace platform::cairo

@@ -12,8 +12,11 @@
 
 namespace platform {
 
+// The key message's context code: set in lParam while Alt is held (KF_ALTDOWN of the high word).
+constexpr LPARAM kAltHeldBit = LPARAM{KF_ALTDOWN} << 16;
+
 // The key message's lParam as the keyboard driver builds it: repeat count 1, the transition and
-// previous-state bits for a release, and the context bit (29) when Alt is held.
+// previous-state bits for a release, and the context code when Alt is held.
 LPARAM keyMessageLParam(bool release, bool altHeld);
 
 // The desktop gave the client area a new size (a maximise, a snap, a script's resize): new

@@ -1,10 +1,7 @@
 // The default window procedure: the behaviours the game leaves to Windows (closing, Alt+F4,
 // validating a paint nobody drew); everything else is answered with 0.
+#include "platform/core/BackendServices.h"
 #include "platform/win32.h"
-
-namespace {
-constexpr LPARAM kAltHeldBit = LPARAM{1} << 29;  // the key message's context code
-}
 
 LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -19,7 +16,7 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         ValidateRect(hwnd, nullptr);
         return 0;
     case WM_SYSKEYDOWN:
-        if (wParam == static_cast<WPARAM>(VK_F4) && (lParam & kAltHeldBit) != 0)
+        if (wParam == static_cast<WPARAM>(VK_F4) && (lParam & platform::kAltHeldBit) != 0)
             SendMessageA(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
         return 0;
     case WM_SYSCOMMAND:

@@ -8,6 +8,7 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -66,12 +67,42 @@ DWORD errorFromErrno(int error)
     }
 }
 
-// A Windows path as POSIX sees it: both '\' and '/' separate folders.
+// The executable's real path, or nullopt with errno set (ERANGE: longer than the buffer).
+std::optional<std::string> executablePath()
+{
+    char buffer[4096];
+    const ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer);
+    if (length <= 0 || static_cast<std::size_t>(length) >= sizeof buffer) {
+        if (length > 0) errno = ERANGE;
+        return std::nullopt;
+    }
+    return std::string(buffer, static_cast<std::size_t>(length));
+}
+
+// A path with its folders shown as Windows shows them, with backslashes.
+std::string windowsForm(std::string path)
+{
+    for (char& c : path)
+        if (c == '/') c = '\\';
+    return path;
+}
+
+// A Windows path as POSIX sees it: both '\' and '/' separate folders. The executable's own folder is
+// the exception: it is shown with backslashes (GetModuleFileNameA), and a path that begins with it as
+// shown begins with its real name, whatever '\' that name holds, so the game reads its own sounds.
 std::string posixPath(const char* windowsPath)
 {
     std::string path(windowsPath);
-    for (char& c : path)
-        if (c == '\\') c = '/';
+    std::size_t realPart = 0;
+    if (const std::optional<std::string> executable = executablePath()) {
+        const std::string folder = executable->substr(0, executable->rfind('/') + 1);
+        if (path.compare(0, folder.size(), windowsForm(folder)) == 0) {
+            path.replace(0, folder.size(), folder);
+            realPart = folder.size();
+        }
+    }
+    for (std::size_t i = realPart; i < path.size(); ++i)
+        if (path[i] == '\\') path[i] = '/';
     return path;
 }
 
@@ -81,14 +112,10 @@ namespace platform {
 
 DWORD processExecutablePath(std::string& path)
 {
-    char buffer[4096];
-    const ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer);
-    if (length <= 0 || static_cast<std::size_t>(length) >= sizeof buffer)
-        return length <= 0 ? errorFromErrno(errno) : ERROR_INSUFFICIENT_BUFFER;
-    path.assign(buffer, static_cast<std::size_t>(length));
+    const std::optional<std::string> executable = executablePath();
+    if (!executable) return errno == ERANGE ? ERROR_INSUFFICIENT_BUFFER : errorFromErrno(errno);
     // Windows shows the folders of a path with backslashes; so does the game.
-    for (char& c : path)
-        if (c == '/') c = '\\';
+    path = windowsForm(*executable);
     return ERROR_SUCCESS;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/BackendServices.h"
+#include "platform/core/StartReport.h"
 #include "platform/core/WindowState.h"
 #include "platform/core/HarnessServices.h"
 
@@ -50,6 +51,7 @@ BOOL PeekMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remo
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
+    platform::noteStartCompleted();  // the frame loop has begun
     platform::windowSystem().pumpEvents();
     const bool remove = (removeFlags & PM_REMOVE) != 0;
     MessageQueue& queue = *currentQueue();
@@ -160,7 +162,7 @@ std::optional<int> firstQuitRequest()
 LPARAM keyMessageLParam(bool release, bool altHeld)
 {
     LPARAM value = 1;                    // repeat count
-    if (altHeld) value |= LPARAM{1} << 29;  // context code: Alt is down
+    if (altHeld) value |= kAltHeldBit;
     if (release) value |= (LPARAM{1} << 30) | (LPARAM{1} << 31);  // was down, is going up
     return value;
 }

@@ -8,11 +8,6 @@
 namespace platform {
 namespace {
 
-LPARAM sizeParam(LONG width, LONG height)
-{
-    return static_cast<LPARAM>((static_cast<DWORD>(height & 0xFFFF) << 16) | static_cast<DWORD>(width & 0xFFFF));
-}
-
 // Gives the window a new outer rectangle after a user's action: WM_MOVE and WM_SIZE as they
 // change, and the update region as the class's redraw styles and the uncovered area say.
 void applyOuter(HWND hwnd, const RECT& outer)
@@ -41,9 +36,9 @@ void applyOuter(HWND hwnd, const RECT& outer)
         }
     }
     if (before.left != outer.left || before.top != outer.top)
-        SendMessageA(hwnd, WM_MOVE, 0, sizeParam(outer.left + w->frame.left, outer.top + w->frame.top));
+        SendMessageA(hwnd, WM_MOVE, 0, MAKELPARAM(outer.left + w->frame.left, outer.top + w->frame.top));
     if ((cw != oldCw || ch != oldCh) && core::findWindow(hwnd) != nullptr)
-        SendMessageA(hwnd, WM_SIZE, SIZE_RESTORED, sizeParam(cw, ch));
+        SendMessageA(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(cw, ch));
 }
 
 bool movesLeft(WPARAM edge) { return edge == WMSZ_LEFT || edge == WMSZ_TOPLEFT || edge == WMSZ_BOTTOMLEFT; }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/core/BackendServices.h"
+#include "platform/core/StartReport.h"
 #include "platform/core/WindowState.h"
 
 namespace platform::core {
@@ -151,13 +152,11 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     }
     // After creation the window learns its size and position, as on Windows.
     Window* w = findWindow(hwnd);
-    SendMessageA(hwnd, WM_SIZE, SIZE_RESTORED,
-                 static_cast<LPARAM>((static_cast<DWORD>(clientHeight(*w)) << 16) | static_cast<DWORD>(clientWidth(*w))));
+    SendMessageA(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(clientWidth(*w), clientHeight(*w)));
     if ((w = findWindow(hwnd)) == nullptr) return nullptr;
     const LONG cx = w->outer.left + w->frame.left;
     const LONG cy = w->outer.top + w->frame.top;
-    SendMessageA(hwnd, WM_MOVE, 0,
-                 static_cast<LPARAM>((static_cast<DWORD>(cy & 0xFFFF) << 16) | static_cast<DWORD>(cx & 0xFFFF)));
+    SendMessageA(hwnd, WM_MOVE, 0, MAKELPARAM(cx, cy));
     if ((w = findWindow(hwnd)) == nullptr) return nullptr;
     if (style & WS_VISIBLE) ShowWindow(hwnd, SW_SHOW);
     return hwnd;
@@ -259,12 +258,10 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint)
     if (before.left != w->outer.left || before.top != w->outer.top) {
         const LONG cx = w->outer.left + w->frame.left;
         const LONG cy = w->outer.top + w->frame.top;
-        SendMessageA(hwnd, WM_MOVE, 0,
-                     static_cast<LPARAM>((static_cast<DWORD>(cy & 0xFFFF) << 16) | static_cast<DWORD>(cx & 0xFFFF)));
+        SendMessageA(hwnd, WM_MOVE, 0, MAKELPARAM(cx, cy));
     }
     if ((cw != oldCw || ch != oldCh) && findWindow(hwnd) != nullptr)
-        SendMessageA(hwnd, WM_SIZE, SIZE_RESTORED,
-                     static_cast<LPARAM>((static_cast<DWORD>(ch) << 16) | static_cast<DWORD>(cw)));
+        SendMessageA(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(cw, ch));
     return TRUE;
 }
 
@@ -299,8 +296,7 @@ BOOL ShowWindow(HWND hwnd, int command)
     if (wasMinimized != w->minimized) {
         const LONG cw = clientWidth(*w);
         const LONG ch = clientHeight(*w);
-        SendMessageA(hwnd, WM_SIZE, w->minimized ? SIZE_MINIMIZED : SIZE_RESTORED,
-                     static_cast<LPARAM>((static_cast<DWORD>(ch) << 16) | static_cast<DWORD>(cw)));
+        SendMessageA(hwnd, WM_SIZE, w->minimized ? SIZE_MINIMIZED : SIZE_RESTORED, MAKELPARAM(cw, ch));
     }
     return wasVisible ? TRUE : FALSE;
 }
@@ -356,10 +352,23 @@ BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL /*erase: the game draws ev
     return TRUE;
 }
 
+namespace {
+
+// Another process's window: a running copy, which a second start raises and leaves running. Finding
+// it is as far as that start needs to come.
+HWND findRunningCopy(LPCSTR className, LPCSTR windowName)
+{
+    const HWND found = windowSystem().otherCopies().findCopy(className, windowName);
+    if (found) platform::noteStartCompleted();
+    return found;
+}
+
+}  // namespace
+
 HWND FindWindowA(LPCSTR className, LPCSTR windowName)
 {
     const std::optional<std::string> key = className ? classKey(className) : std::nullopt;
-    if (className != nullptr && !key) return windowSystem().otherCopies().findCopy(className, windowName);
+    if (className != nullptr && !key) return findRunningCopy(className, windowName);
     const std::string title = windowName ? lowerName(windowName) : "";
     for (const auto& [id, w] : windowTable()) {
         if (w->destroying) continue;
@@ -367,7 +376,7 @@ HWND FindWindowA(LPCSTR className, LPCSTR windowName)
         if (windowName && lowerName(w->title.c_str()) != title) continue;
         return w->handle;
     }
-    return windowSystem().otherCopies().findCopy(className, windowName);
+    return findRunningCopy(className, windowName);
 }
 
 BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement)

@@ -1,16 +1,18 @@
 // XAudio2 on FAudio: the engine, its one mastering voice and the source voices, mixed on SDL's audio device.
 #include <FAudio.h>
+#include <SDL_log.h>
 
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
-#include <cstdio>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <vector>
 
-#include "platform/core/RefCounted.h"
-#include "platform/audio/format_rules.h"
+#include "platform/audio/voice_rules.h"
+#include "platform/core/ComObject.h"
+#include "platform/core/StartReport.h"
 #include "platform/faudio/mix_probe.h"
 #include "platform/xaudio2.h"
 
@@ -22,6 +24,22 @@ static_assert(sizeof(FAudioVoiceState) == sizeof(XAUDIO2_VOICE_STATE));
 namespace {
 
 HRESULT fromFAudio(std::uint32_t result) { return static_cast<HRESULT>(result); }
+
+// FAudio writes notes of its own to SDL's log (stderr) when SDL has no audio driver or cannot open
+// the device. The player is told once, by the line of this layer, so they are held back meanwhile.
+class FAudioNotesHeldBack {
+public:
+    FAudioNotesHeldBack() : saved(SDL_LogGetPriority(SDL_LOG_CATEGORY_APPLICATION))
+    {
+        SDL_LogSetPriority(SDL_LOG_CATEGORY_APPLICATION, SDL_LOG_PRIORITY_WARN);
+    }
+    ~FAudioNotesHeldBack() { SDL_LogSetPriority(SDL_LOG_CATEGORY_APPLICATION, saved); }
+    FAudioNotesHeldBack(const FAudioNotesHeldBack&) = delete;
+    FAudioNotesHeldBack& operator=(const FAudioNotesHeldBack&) = delete;
+
+private:
+    SDL_LogPriority saved;
+};
 
 class FAudioEngine;
 
@@ -46,8 +64,7 @@ public:
 
     HRESULT SubmitSourceBuffer(const XAUDIO2_BUFFER* buffer, const XAUDIO2_BUFFER_WMA* bufferWma) override
     {
-        if (!buffer) return E_POINTER;
-        if (bufferWma || !buffer->pAudioData || buffer->AudioBytes < blockAlign) return XAUDIO2_E_INVALID_CALL;
+        if (const HRESULT hr = platform::audio::checkBuffer(buffer, bufferWma, blockAlign); FAILED(hr)) return hr;
         FAudioBuffer submitted{};
         submitted.Flags = buffer->Flags;
         // Whole frames only: a data chunk that ends inside a frame loses that partial frame.
@@ -98,14 +115,14 @@ struct MixRequest {
     bool done = false;
 };
 
-class FAudioEngine final : public platform::RefCounted<FAudioEngine, IXAudio2> {
+class FAudioEngine final : public platform::ComObject<IXAudio2> {
 public:
     explicit FAudioEngine(FAudio* audio) : audio(audio), master(*this)
     {
         FAudio_SetEngineProcedureEXT(audio, &FAudioEngine::engineProcedure, this);
     }
 
-    ~FAudioEngine()
+    ~FAudioEngine() override
     {
         // Source voices first: the mastering voice cannot go while anything sends to it.
         for (const auto& source : sources)
@@ -115,23 +132,17 @@ public:
         FAudio_Release(audio);
     }
 
-    FAudioEngine(const FAudioEngine&) = delete;
-    FAudioEngine& operator=(const FAudioEngine&) = delete;
-
     HRESULT CreateSourceVoice(IXAudio2SourceVoice** sourceVoice, const WAVEFORMATEX* sourceFormat, UINT32 flags,
                               float maxFrequencyRatio, IXAudio2VoiceCallback* callback,
                               const XAUDIO2_VOICE_SENDS* sendList, const XAUDIO2_EFFECT_CHAIN* effectChain) override
     {
-        if (!sourceVoice || !sourceFormat) return E_POINTER;
-        *sourceVoice = nullptr;
-        if (!masterVoice) return XAUDIO2_E_INVALID_CALL;  // FAudio is never asked for a voice with nowhere to go
-        if (callback || sendList || effectChain) return E_NOTIMPL;
-        if (!(maxFrequencyRatio >= 1.0f / XAUDIO2_MAX_FREQ_RATIO && maxFrequencyRatio <= XAUDIO2_MAX_FREQ_RATIO))
-            return E_INVALIDARG;
-        if (!platform::audio::playableFormat(*sourceFormat)) return AUDCLNT_E_UNSUPPORTED_FORMAT;
+        // FAudio is never asked for a voice with nowhere to go, nor for one it could not play.
+        HRESULT hr = platform::audio::checkSourceVoice(sourceVoice, sourceFormat, masterVoice != nullptr,
+                                                       maxFrequencyRatio, callback, sendList, effectChain);
+        if (FAILED(hr)) return hr;
 
         FAudioSourceVoice* voice = nullptr;
-        const HRESULT hr = fromFAudio(FAudio_CreateSourceVoice(audio, &voice,
+        hr = fromFAudio(FAudio_CreateSourceVoice(audio, &voice,
                                                                reinterpret_cast<const FAudioWaveFormatEx*>(sourceFormat),
                                                                flags, maxFrequencyRatio, nullptr, nullptr, nullptr));
         if (FAILED(hr)) return hr;
@@ -144,23 +155,19 @@ public:
                                  UINT32 flags, LPCWSTR deviceId, const XAUDIO2_EFFECT_CHAIN* effectChain,
                                  AUDIO_STREAM_CATEGORY) override
     {
-        if (!masteringVoice) return E_POINTER;
-        *masteringVoice = nullptr;
-        if (masterVoice) return XAUDIO2_E_INVALID_CALL;  // one mastering voice per engine
-        if (effectChain) return E_NOTIMPL;
-        if (deviceId) return E_NOTFOUND;  // only the default device is known here
-
+        if (const HRESULT hr = platform::audio::checkMasteringVoice(masteringVoice, masterVoice != nullptr, effectChain);
+            FAILED(hr))
+            return hr;
         std::uint32_t devices = 0;
-        if (FAudio_GetDeviceCount(audio, &devices) != 0 || devices == 0) {
-            // The player learns why the game did not open; the game itself shows and logs nothing.
-            std::fputs("no audio output device\n", stderr);
-            return E_NOTFOUND;
-        }
+        // Only the default device is known here.
+        if (deviceId || FAudio_GetDeviceCount(audio, &devices) != 0 || devices == 0)
+            return platform::audio::noOutputDevice();
+        const FAudioNotesHeldBack quiet;
         const HRESULT hr = fromFAudio(
             FAudio_CreateMasteringVoice(audio, &masterVoice, inputChannels, inputSampleRate, flags, 0, nullptr));
         if (FAILED(hr)) {
             masterVoice = nullptr;
-            std::fputs("no audio output device\n", stderr);
+            platform::audio::noOutputDevice();
             return hr;
         }
         *masteringVoice = &master;
@@ -242,10 +249,21 @@ HRESULT XAudio2Create(IXAudio2** engine, UINT32 flags, XAUDIO2_PROCESSOR)
     if (!engine) return E_POINTER;
     *engine = nullptr;
     FAudio* audio = nullptr;
-    const HRESULT hr = fromFAudio(FAudioCreate(&audio, flags, FAUDIO_DEFAULT_PROCESSOR));
-    if (FAILED(hr)) return hr;
-    *engine = new FAudioEngine(audio);  // owned by its reference count, released with Release
-    return S_OK;
+    HRESULT hr = [&] {
+        const FAudioNotesHeldBack quiet;
+        return fromFAudio(FAudioCreate(&audio, flags, FAUDIO_DEFAULT_PROCESSOR));
+    }();
+    if (SUCCEEDED(hr)) {
+        *engine = new (std::nothrow) FAudioEngine(audio);  // owned by its reference count, released with Release
+        if (!*engine) {
+            FAudio_Release(audio);
+            hr = E_OUTOFMEMORY;
+        }
+    }
+    if (FAILED(hr))
+        platform::reportStartFailure(hr == E_OUTOFMEMORY ? "vantorel: the sound engine could not be started: out of memory"
+                                                         : "vantorel: the sound engine could not be started");
+    return hr;
 }
 
 namespace platform::faudio {

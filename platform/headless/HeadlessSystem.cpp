@@ -2,6 +2,7 @@
 // a Windows-like frame around each window, frames kept in memory, and a scripted other copy.
 #include <chrono>
 
+#include "platform/core/LibraryLeaks.h"
 #include "platform/core/WindowSystem.h"
 #include "platform/headless/HeadlessState.h"
 
@@ -71,3 +72,8 @@ WindowSystem& windowSystem()
 }
 
 }  // namespace platform
+
+#if defined(__SANITIZE_ADDRESS__)
+// Read by the leak checker as the program starts.
+extern "C" const char* __lsan_default_suppressions() { return platform::kLibraryLeakSuppressions; }
+#endif

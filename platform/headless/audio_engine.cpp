@@ -1,12 +1,11 @@
 // XAudio2 without a sound card: voices are recorded and timed, and 16-bit voices can be mixed into memory.
 #include <algorithm>
-#include <cstdio>
 #include <deque>
 #include <memory>
 #include <vector>
 
-#include "platform/core/RefCounted.h"
-#include "platform/audio/format_rules.h"
+#include "platform/core/ComObject.h"
+#include "platform/audio/voice_rules.h"
 #include "platform/headless/audio_control.h"
 #include "platform/xaudio2.h"
 
@@ -64,9 +63,8 @@ public:
 
     HRESULT SubmitSourceBuffer(const XAUDIO2_BUFFER* buffer, const XAUDIO2_BUFFER_WMA* bufferWma) override
     {
-        if (!buffer) return E_POINTER;
-        if (bufferWma || !buffer->pAudioData || buffer->AudioBytes < format.Format.nBlockAlign)
-            return XAUDIO2_E_INVALID_CALL;
+        if (const HRESULT hr = platform::audio::checkBuffer(buffer, bufferWma, format.Format.nBlockAlign); FAILED(hr))
+            return hr;
         if (queue.size() >= kMaxQueuedBuffers) return XAUDIO2_E_INVALID_CALL;
         const UINT32 frames = buffer->AudioBytes / format.Format.nBlockAlign;
         if (buffer->PlayBegin >= frames) return XAUDIO2_E_INVALID_CALL;
@@ -143,31 +141,24 @@ private:
     HeadlessEngine& engine;
 };
 
-class HeadlessEngine final : public platform::RefCounted<HeadlessEngine, IXAudio2> {
+class HeadlessEngine final : public platform::ComObject<IXAudio2> {
 public:
     HeadlessEngine() : master(*this), clockConsumed(clockFrames()) { world().engines.push_back(this); }
 
-    ~HeadlessEngine()
+    ~HeadlessEngine() override
     {
         world().liveVoices -= voices.size();
         auto& engines = world().engines;
         engines.erase(std::remove(engines.begin(), engines.end(), this), engines.end());
     }
 
-    HeadlessEngine(const HeadlessEngine&) = delete;
-    HeadlessEngine& operator=(const HeadlessEngine&) = delete;
-
     HRESULT CreateSourceVoice(IXAudio2SourceVoice** sourceVoice, const WAVEFORMATEX* sourceFormat, UINT32,
                               float maxFrequencyRatio, IXAudio2VoiceCallback* callback,
                               const XAUDIO2_VOICE_SENDS* sendList, const XAUDIO2_EFFECT_CHAIN* effectChain) override
     {
-        if (!sourceVoice || !sourceFormat) return E_POINTER;
-        *sourceVoice = nullptr;
-        if (!hasMaster) return XAUDIO2_E_INVALID_CALL;  // nothing to send to
-        if (callback || sendList || effectChain) return E_NOTIMPL;
-        if (!(maxFrequencyRatio >= 1.0f / XAUDIO2_MAX_FREQ_RATIO && maxFrequencyRatio <= XAUDIO2_MAX_FREQ_RATIO))
-            return E_INVALIDARG;
-        if (!platform::audio::playableFormat(*sourceFormat)) return AUDCLNT_E_UNSUPPORTED_FORMAT;
+        const HRESULT hr = platform::audio::checkSourceVoice(sourceVoice, sourceFormat, hasMaster, maxFrequencyRatio,
+                                                             callback, sendList, effectChain);
+        if (FAILED(hr)) return hr;
         followClock();
         voices.push_back(std::make_unique<HeadlessSourceVoice>(*this, *sourceFormat));
         ++world().liveVoices;
@@ -178,14 +169,9 @@ public:
     HRESULT CreateMasteringVoice(IXAudio2MasteringVoice** masteringVoice, UINT32, UINT32, UINT32, LPCWSTR deviceId,
                                  const XAUDIO2_EFFECT_CHAIN* effectChain, AUDIO_STREAM_CATEGORY) override
     {
-        if (!masteringVoice) return E_POINTER;
-        *masteringVoice = nullptr;
-        if (hasMaster) return XAUDIO2_E_INVALID_CALL;  // one mastering voice per engine
-        if (effectChain) return E_NOTIMPL;
-        if (!world().devicePresent || deviceId) {
-            std::fputs("no audio output device\n", stderr);
-            return E_NOTFOUND;
-        }
+        if (const HRESULT hr = platform::audio::checkMasteringVoice(masteringVoice, hasMaster, effectChain); FAILED(hr))
+            return hr;
+        if (!world().devicePresent || deviceId) return platform::audio::noOutputDevice();
         hasMaster = true;
         *masteringVoice = &master;
         return S_OK;

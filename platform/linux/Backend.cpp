@@ -1,4 +1,5 @@
 // Chooses the desktop backend for every executable linked with platform_linux.
+#include "platform/core/LibraryLeaks.h"
 #include "platform/core/WindowSystem.h"
 #include "platform/linux/DesktopWindowSystem.h"
 
@@ -11,3 +12,8 @@ WindowSystem& windowSystem()
 }
 
 }  // namespace platform
+
+#if defined(__SANITIZE_ADDRESS__)
+// Read by the leak checker as the program starts.
+extern "C" const char* __lsan_default_suppressions() { return platform::kLibraryLeakSuppressions; }
+#endif

@@ -3,10 +3,8 @@
 #include "platform/linux/DesktopWindowSystem.h"
 
 #include <time.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +14,7 @@
 #include <utility>
 
 #include "platform/core/BackendServices.h"
+#include "platform/core/StartReport.h"
 #include "platform/d2d.h"
 #include "platform/linux/SizingEdge.h"
 #include "platform/linux/VirtualKeys.h"
@@ -53,25 +52,6 @@ HWND foreignHandle()
 {
     static char tag;
     return reinterpret_cast<HWND>(&tag);
-}
-
-std::string lowered(const char* text)
-{
-    std::string result = text ? text : "";
-    for (char& c : result) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return result;
-}
-
-// Class names and titles compare without case, as FindWindowA compares them.
-std::string socketNameFor(const char* className, const char* title)
-{
-    return instanceSocketName(lowered(className), lowered(title), static_cast<unsigned>(geteuid()),
-                              currentDisplayName());
-}
-
-LPARAM sizeParam(int width, int height)
-{
-    return static_cast<LPARAM>((static_cast<DWORD>(height & 0xFFFF) << 16) | static_cast<DWORD>(width & 0xFFFF));
 }
 
 struct CursorDeleter {
@@ -113,8 +93,9 @@ struct DesktopWindowSystem::NativeWindow final : InstanceRequestHandler {
         return (SDL_GetWindowFlags(window.get()) & SDL_WINDOW_MINIMIZED) ? SW_SHOWMINIMIZED : SW_SHOWNORMAL;
     }
     void restore() override { SDL_RestoreWindow(window.get()); }
-    void foreground() override
+    void foreground(std::string_view) override
     {
+        // X11 raises without the activation token; xdg-activation on Wayland takes it.
         SDL_RaiseWindow(window.get());
         activateWindow(window.get());
     }
@@ -185,7 +166,7 @@ bool DesktopWindowSystem::startVideo()
     // The game's window ends the game through WM_CLOSE; SDL_QUIT then means a signal only.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "vantorel: no desktop to open a window on: %s\n", SDL_GetError());
+        reportStartFailure(std::string("vantorel: no desktop to open a window on: ") + SDL_GetError());
         videoFailed_ = true;
         return false;
     }
@@ -213,7 +194,7 @@ DesktopWindowSystem::NativeWindow* DesktopWindowSystem::findById(Uint32 windowId
 FrameExtents DesktopWindowSystem::createNativeWindow(HWND hwnd, const NativeWindowInfo& info)
 {
     if (!startVideo()) {
-        endMessageLoop();  // nothing can be shown: the game's loop ends at once, status 0
+        endMessageLoop();  // nothing can be shown: the game's loop ends at once (status 1, the cause told)
         return FrameExtents{0, 0, 0, 0};
     }
     auto w = std::make_unique<NativeWindow>();
@@ -225,7 +206,7 @@ FrameExtents DesktopWindowSystem::createNativeWindow(HWND hwnd, const NativeWind
     const int height = std::max(1, info.outerHeight);
     w->window.reset(SDL_CreateWindow(info.title ? info.title : "", info.x, info.y, width, height, flags));
     if (!w->window) {
-        std::fprintf(stderr, "vantorel: the window could not be opened: %s\n", SDL_GetError());
+        reportStartFailure(std::string("vantorel: the window could not be opened: ") + SDL_GetError());
         endMessageLoop();
         return FrameExtents{0, 0, 0, 0};
     }
@@ -246,7 +227,7 @@ FrameExtents DesktopWindowSystem::createNativeWindow(HWND hwnd, const NativeWind
     w->coreOuter = RECT{info.x, info.y, info.x + info.outerWidth, info.y + info.outerHeight};
     w->stableOuter = w->coreOuter;
     refreshPeriod(*w);
-    if (info.className && info.title) w->listener.listen(socketNameFor(info.className, info.title));
+    if (info.className && info.title) w->listener.listen(instanceSocketPath(info.className, info.title));
     const FrameExtents frame = w->frame;
     windows_[hwnd] = std::move(w);
     return frame;
@@ -479,7 +460,7 @@ void DesktopWindowSystem::handleWindowEvent(NativeWindow& w, const SDL_WindowEve
         const int display = SDL_GetWindowDisplayIndex(w.window.get());
         if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0)
             PostMessageA(hwnd, WM_DISPLAYCHANGE, static_cast<WPARAM>(SDL_BITSPERPIXEL(mode.format)),
-                         sizeParam(mode.w, mode.h));
+                         MAKELPARAM(mode.w, mode.h));
         break;
     }
     default: break;
@@ -511,7 +492,7 @@ void DesktopWindowSystem::handleEvent(const SDL_Event& event)
         }
         for (const HWND hwnd : all)
             PostMessageA(hwnd, WM_DISPLAYCHANGE, known ? static_cast<WPARAM>(SDL_BITSPERPIXEL(mode.format)) : 32,
-                         known ? sizeParam(mode.w, mode.h) : 0);
+                         known ? MAKELPARAM(mode.w, mode.h) : 0);
         break;
     }
     case SDL_QUIT: {
@@ -545,7 +526,7 @@ HWND DesktopWindowSystem::findCopy(const char* className, const char* title)
 {
     // The running copy is known by its class and title together.
     if (!className || !title) return nullptr;
-    return foreign_.connect(socketNameFor(className, title)) ? foreignHandle() : nullptr;
+    return foreign_.connect(instanceSocketPath(className, title)) ? foreignHandle() : nullptr;
 }
 
 BOOL DesktopWindowSystem::copyPlacement(HWND hwnd, WINDOWPLACEMENT* placement)
@@ -572,7 +553,7 @@ BOOL DesktopWindowSystem::showCopy(HWND hwnd, int command)
 BOOL DesktopWindowSystem::bringCopyToFront(HWND hwnd)
 {
     if (hwnd != foreignHandle()) return FALSE;
-    return foreign_.send(InstanceRequest::Foreground) != 0 ? TRUE : FALSE;
+    return foreign_.send(InstanceRequest::Foreground, currentActivationToken()) != 0 ? TRUE : FALSE;
 }
 
 }  // namespace platform::desktop

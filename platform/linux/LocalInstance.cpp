@@ -1,32 +1,50 @@
-// The private local socket through which a second start reaches the running copy.
+// The socket in the user's private directory through which a second start reaches the running copy.
 #include "platform/linux/LocalInstance.h"
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstddef>
 #include <cerrno>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/linux/PrivateDirectory.h"
+
 namespace platform::desktop {
 namespace {
 
-// How long a second copy waits for the running one to answer a question (it answers once a frame).
-constexpr int kAnswerTimeoutMs = 2000;
-// Copies talking to the running one at once; more are turned away, so that nothing can use up
-// the game's file descriptors.
-constexpr std::size_t kMaxPeers = 16;
+constexpr std::int64_t kNsPerMs = 1000000;
 
-std::uint64_t fnv1a(std::string_view text)
+// The running copy's side, per pass of the frame loop.
+constexpr std::size_t kMaxPeers = 8;         // callers kept at once; each costs a descriptor
+constexpr int kAcceptsPerPass = 4;           // fewer than kMaxPeers, so newcomers cannot sweep out a caller that spoke
+constexpr std::size_t kReadPerPeer = 512;    // bytes read from one caller in one pass
+constexpr std::int64_t kSilentNs = 5000 * kNsPerMs;  // a caller silent this long is let go
+constexpr int kBacklog = 16;
+
+// The second copy's side. The running copy takes calls and answers once a pass (16 ms at 60 Hz),
+// so these are generous, and they bound a start that meets a copy that hangs.
+constexpr int kConnectWaitMs = 1000;
+constexpr int kWriteWaitMs = 1000;
+constexpr int kAnswerWaitMs = 2000;
+constexpr int kConnectRetryMs = 10;
+
+std::int64_t monotonicNs()
 {
-    std::uint64_t hash = 14695981039346656037ull;
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+std::uint64_t fnv1a(std::string_view text, std::uint64_t hash = 14695981039346656037ull)
+{
     for (const unsigned char c : text) {
         hash ^= c;
         hash *= 1099511628211ull;
@@ -34,14 +52,22 @@ std::uint64_t fnv1a(std::string_view text)
     return hash;
 }
 
-// The abstract address: a leading zero byte, then the name (no terminator).
-socklen_t makeAddress(const std::string& name, sockaddr_un& address)
+std::string lowered(std::string_view text)
 {
-    std::memset(&address, 0, sizeof address);
+    std::string result(text);
+    for (char& c : result)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return result;
+}
+
+bool fitsAnAddress(const std::string& path) { return !path.empty() && path.size() < sizeof(sockaddr_un::sun_path); }
+
+sockaddr_un addressOf(const std::string& path)
+{
+    sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    const std::size_t length = std::min(name.size(), sizeof address.sun_path - 1);
-    std::memcpy(address.sun_path + 1, name.data(), length);
-    return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + length);
+    std::memcpy(address.sun_path, path.data(), path.size());  // fitsAnAddress: the terminator stays
+    return address;
 }
 
 bool peerIsThisUser(int fd)
@@ -57,135 +83,232 @@ UniqueFd makeSocket()
     return UniqueFd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
 }
 
-bool writeByte(int fd, char byte)
+bool validActivationToken(std::string_view token)
 {
-    for (;;) {
-        const ssize_t written = ::send(fd, &byte, 1, MSG_NOSIGNAL);
-        if (written == 1) return true;
+    return token.size() <= kMaxActivationToken &&
+           std::all_of(token.begin(), token.end(), [](char c) { return c > ' ' && c < 0x7f; });
+}
+
+int remainingMs(std::int64_t deadlineNs)
+{
+    return static_cast<int>(std::max<std::int64_t>(0, (deadlineNs - monotonicNs()) / kNsPerMs));
+}
+
+// Writes every byte within kWriteWaitMs.
+bool writeAll(int fd, std::string_view bytes)
+{
+    const std::int64_t deadline = monotonicNs() + kWriteWaitMs * kNsPerMs;
+    while (!bytes.empty()) {
+        const ssize_t written = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        if (written > 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(written));
+            continue;
+        }
         if (written < 0 && errno == EINTR) continue;
         if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             pollfd waiting{fd, POLLOUT, 0};
-            if (::poll(&waiting, 1, kAnswerTimeoutMs) > 0) continue;
+            if (::poll(&waiting, 1, remainingMs(deadline)) > 0) continue;
         }
         return false;
     }
+    return true;
 }
 
 }  // namespace
 
-std::string instanceSocketName(std::string_view className, std::string_view title, unsigned uid,
-                               std::string_view display)
-{
-    std::string name = "zembrik-vantorel/";
-    name.append(className).append("/").append(title);
-    name.append("/uid=").append(std::to_string(uid)).append("/display=").append(display);
-    // An abstract address holds 107 bytes after its leading zero; keep well inside that.
-    constexpr std::size_t kMaxName = 100;
-    if (name.size() > kMaxName) {
-        char hash[17];
-        std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(fnv1a(name)));
-        name = "zembrik-vantorel/" + std::string(hash) + "/uid=" + std::to_string(uid);
-    }
-    return name;
-}
+// What the callers asked for in one pass; acted on once, after every caller has been read.
+struct InstanceListener::PassRequests {
+    bool restore = false;
+    bool foreground = false;
+    std::string activationToken;  // the last one given
+};
 
-std::string currentDisplayName()
+std::string currentActivationToken()
 {
-    // X11 first (what SDL uses here when both exist), then Wayland.
-    if (const char* x = std::getenv("DISPLAY"); x && *x) return std::string("x11:") + x;
-    if (const char* w = std::getenv("WAYLAND_DISPLAY"); w && *w) return std::string("wayland:") + w;
+    for (const char* name : {"XDG_ACTIVATION_TOKEN", "DESKTOP_STARTUP_ID"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) return validActivationToken(value) ? std::string(value) : std::string();
+    }
     return {};
 }
 
-bool InstanceListener::listen(const std::string& name)
+std::string instanceSocketName(std::string_view className, std::string_view title, std::string_view desktop)
+{
+    // Separated by zero bytes, which none of the three can hold.
+    std::uint64_t hash = fnv1a(lowered(className));
+    hash = fnv1a(std::string_view("\0", 1), hash);
+    hash = fnv1a(lowered(title), hash);
+    hash = fnv1a(std::string_view("\0", 1), hash);
+    hash = fnv1a(desktop, hash);
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+    return std::string("zembrik-vantorel-") + hex;
+}
+
+std::string instanceSocketPath(std::string_view className, std::string_view title)
+{
+    const std::string name = instanceSocketName(className, title, currentDesktopName());
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && isOwnRuntimeDirectory(runtime)) {
+        const std::string path = std::string(runtime) + "/" + name;
+        if (fitsAnAddress(path)) return path;
+    }
+    const std::string fallback = fallbackPrivateDirectory("/tmp");
+    if (fallback.empty()) return {};
+    const std::string path = fallback + "/" + name;
+    return fitsAnAddress(path) ? path : std::string();
+}
+
+bool InstanceListener::listen(const std::string& path)
 {
     close();
+    if (!fitsAnAddress(path)) return false;
+    // The lock says which copy owns the path; the system lets go of it when its owner ends, however
+    // it ends. The lock file itself stays: removing it would let two copies lock two files.
+    UniqueFd lock(::open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!lock || ::flock(lock.get(), LOCK_EX | LOCK_NB) != 0) return false;
+    // With the lock held, a socket file there can only be a copy's that ended without closing.
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) return false;
     UniqueFd fd = makeSocket();
     if (!fd) return false;
-    sockaddr_un address;
-    const socklen_t length = makeAddress(name, address);
-    if (::bind(fd.get(), reinterpret_cast<const sockaddr*>(&address), length) != 0) return false;
-    if (::listen(fd.get(), 8) != 0) return false;
+    const sockaddr_un address = addressOf(path);
+    if (::bind(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) return false;
+    if (::listen(fd.get(), kBacklog) != 0) {
+        ::unlink(path.c_str());
+        return false;
+    }
+    lock_ = std::move(lock);
     socket_ = std::move(fd);
+    path_ = path;
     return true;
 }
 
 void InstanceListener::close()
 {
     peers_.clear();
+    if (socket_) ::unlink(path_.c_str());  // still under the lock: the file is this copy's
     socket_.reset();
+    lock_.reset();
+    path_.clear();
 }
 
-void InstanceListener::serve(InstanceRequestHandler& handler)
+void InstanceListener::serve(InstanceRequestHandler& handler) { serve(handler, monotonicNs()); }
+
+void InstanceListener::serve(InstanceRequestHandler& handler, std::int64_t nowNs)
 {
     if (!socket_) return;
-    for (;;) {
+    std::erase_if(peers_, [nowNs](const Peer& p) { return nowNs - p.lastHeardNs > kSilentNs; });
+    acceptCallers(nowNs);
+    PassRequests requests;
+    for (auto it = peers_.begin(); it != peers_.end();)
+        it = readFrom(*it, requests, handler, nowNs) ? it + 1 : peers_.erase(it);
+    if (requests.restore) handler.restore();
+    if (requests.foreground) handler.foreground(requests.activationToken);
+}
+
+void InstanceListener::acceptCallers(std::int64_t nowNs)
+{
+    for (int taken = 0; taken < kAcceptsPerPass; ++taken) {
         UniqueFd peer(::accept4(socket_.get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
-        if (!peer) break;
-        // Another user's program may find the name; it is simply not listened to.
-        if (peerIsThisUser(peer.get()) && peers_.size() < kMaxPeers) peers_.push_back(std::move(peer));
-    }
-    for (auto it = peers_.begin(); it != peers_.end();) {
-        bool keep = true;
-        for (;;) {
-            char request = 0;
-            const ssize_t got = ::recv(it->get(), &request, 1, 0);
-            if (got == 1) {
-                switch (static_cast<InstanceRequest>(request)) {
-                case InstanceRequest::Placement:
-                    keep = writeByte(it->get(), static_cast<char>(handler.placement()));
-                    break;
-                case InstanceRequest::Restore: handler.restore(); break;
-                case InstanceRequest::Foreground: handler.foreground(); break;
-                default: keep = false; break;  // not one of ours: hang up
-                }
-                if (!keep) break;
-                continue;
-            }
-            if (got < 0 && errno == EINTR) continue;
-            if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
-            keep = false;  // the other copy has gone (0) or the line failed
-            break;
+        if (!peer) {
+            if (errno == EINTR || errno == ECONNABORTED) continue;
+            return;  // none waiting (or descriptors ran out: the caller waits in the queue)
         }
-        it = keep ? it + 1 : peers_.erase(it);
+        // Another user's program cannot reach the private directory; should one reach the socket
+        // anyway, it is hung up on at once.
+        if (!peerIsThisUser(peer.get())) continue;
+        if (peers_.size() >= kMaxPeers) {
+            // Room for the newcomer: the caller that never spoke, or else the one heard from least lately.
+            const auto quietest = std::min_element(peers_.begin(), peers_.end(), [](const Peer& a, const Peer& b) {
+                if (a.spoken != b.spoken) return !a.spoken;
+                return a.lastHeardNs < b.lastHeardNs;
+            });
+            peers_.erase(quietest);
+        }
+        peers_.push_back(Peer{std::move(peer), nowNs, false, {}});
     }
 }
 
-bool InstanceLink::connect(const std::string& name)
+bool InstanceListener::readFrom(Peer& peer, PassRequests& requests, InstanceRequestHandler& handler,
+                                std::int64_t nowNs)
+{
+    char buffer[kReadPerPeer];
+    const ssize_t got = ::recv(peer.socket.get(), buffer, sizeof buffer, 0);
+    if (got == 0) return false;  // the other copy has gone
+    if (got < 0) return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
+    peer.lastHeardNs = nowNs;
+    peer.pending.append(buffer, static_cast<std::size_t>(got));
+
+    std::string_view rest = peer.pending;
+    while (!rest.empty()) {
+        const auto request = static_cast<InstanceRequest>(rest.front());
+        if (request == InstanceRequest::Placement) {
+            // Answered without waiting: a caller that does not read its answers is hung up on.
+            const char answer = static_cast<char>(handler.placement());
+            if (::send(peer.socket.get(), &answer, 1, MSG_NOSIGNAL | MSG_DONTWAIT) != 1) return false;
+            rest.remove_prefix(1);
+        } else if (request == InstanceRequest::Restore) {
+            requests.restore = true;
+            rest.remove_prefix(1);
+        } else if (request == InstanceRequest::Foreground) {
+            if (rest.size() < 2) break;
+            const std::size_t length = static_cast<unsigned char>(rest[1]);
+            if (rest.size() < 2 + length) break;  // the token's rest comes in a later pass
+            const std::string_view token = rest.substr(2, length);
+            if (!validActivationToken(token)) return false;
+            requests.foreground = true;
+            requests.activationToken = token;
+            rest.remove_prefix(2 + length);
+        } else {
+            return false;  // not one of ours: hang up
+        }
+        peer.spoken = true;
+    }
+    peer.pending.erase(0, peer.pending.size() - rest.size());
+    return true;
+}
+
+bool InstanceLink::connect(const std::string& path)
 {
     socket_.reset();
+    if (!fitsAnAddress(path)) return false;
     UniqueFd fd = makeSocket();
     if (!fd) return false;
-    sockaddr_un address;
-    const socklen_t length = makeAddress(name, address);
-    // A running copy that does not take calls (its queue of callers full) is waited for a while,
-    // never for ever.
-    constexpr int kRetryMs = 20;
-    int result = -1;
-    for (int waited = 0; waited <= kAnswerTimeoutMs; waited += kRetryMs) {
-        result = ::connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), length);
-        if (result == 0 || (errno != EAGAIN && errno != EINTR)) break;
-        ::poll(nullptr, 0, kRetryMs);
+    const sockaddr_un address = addressOf(path);
+    // A running copy whose queue of callers is full is waited for a while, never for ever.
+    const std::int64_t deadline = monotonicNs() + kConnectWaitMs * kNsPerMs;
+    for (;;) {
+        if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) break;
+        if (errno == EINTR) continue;
+        if (errno != EAGAIN || monotonicNs() >= deadline) return false;  // nobody there, or no room
+        ::poll(nullptr, 0, kConnectRetryMs);
     }
-    if (result != 0 || !peerIsThisUser(fd.get())) return false;
+    if (!peerIsThisUser(fd.get())) return false;
     socket_ = std::move(fd);
     return true;
 }
 
-int InstanceLink::send(InstanceRequest request)
+int InstanceLink::send(InstanceRequest request, std::string_view activationToken)
 {
     if (!socket_) return 0;
-    if (!writeByte(socket_.get(), static_cast<char>(request))) return 0;
+    std::string message(1, static_cast<char>(request));
+    if (request == InstanceRequest::Foreground) {
+        if (!validActivationToken(activationToken)) activationToken = {};
+        message += static_cast<char>(activationToken.size());
+        message += activationToken;
+    }
+    if (!writeAll(socket_.get(), message)) return 0;
     if (request != InstanceRequest::Placement) return 1;
-    pollfd waiting{socket_.get(), POLLIN, 0};
-    int ready;
-    do {
-        ready = ::poll(&waiting, 1, kAnswerTimeoutMs);
-    } while (ready < 0 && errno == EINTR);
-    if (ready <= 0) return 0;
-    char answer = 0;
-    if (::recv(socket_.get(), &answer, 1, 0) != 1) return 0;
-    return static_cast<unsigned char>(answer);
+    const std::int64_t deadline = monotonicNs() + kAnswerWaitMs * kNsPerMs;
+    for (;;) {
+        pollfd waiting{socket_.get(), POLLIN, 0};
+        const int ready = ::poll(&waiting, 1, remainingMs(deadline));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) return 0;
+        char answer = 0;
+        const ssize_t got = ::recv(socket_.get(), &answer, 1, 0);
+        if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        return got == 1 ? static_cast<unsigned char>(answer) : 0;
+    }
 }
 
 }  // namespace platform::desktop

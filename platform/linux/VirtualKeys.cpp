@@ -1,6 +1,8 @@
 // Maps SDL key events onto Windows key messages and virtual-key codes.
 #include "platform/linux/VirtualKeys.h"
 
+#include "platform/core/BackendServices.h"
+
 namespace platform::desktop {
 namespace {
 
@@ -30,7 +32,6 @@ constexpr int kVkOem102 = 0xE2;     // the extra key of European keyboards
 
 // lParam bits of a key message.
 constexpr LPARAM kExtendedBit = LPARAM{1} << 24;
-constexpr LPARAM kContextBit = LPARAM{1} << 29;     // Alt is down
 constexpr LPARAM kPreviousBit = LPARAM{1} << 30;    // the key was down before this message
 constexpr LPARAM kTransitionBit = LPARAM{1} << 31;  // the key is being released
 
@@ -170,7 +171,7 @@ KeyMessage keyMessageFor(const KeyChange& change)
     LPARAM lParam = 1;  // repeat count: one message per change
     lParam |= static_cast<LPARAM>(change.scanCode & 0xFF) << 16;
     if (change.extended) lParam |= kExtendedBit;
-    if (change.altHeld && !change.ctrlHeld) lParam |= kContextBit;
+    if (change.altHeld && !change.ctrlHeld) lParam |= kAltHeldBit;
     if (!change.down || change.repeat) lParam |= kPreviousBit;
     if (!change.down) lParam |= kTransitionBit;
     message.lParam = lParam;

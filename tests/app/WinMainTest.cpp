@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/WinMain.h"
+#include "app/WindowIdentity.h"
 #include "game/GameState.h"
 #include "platform/headless/control.h"
 #include "screens/TitleScreen.h"
@@ -15,8 +16,6 @@ namespace {
 
 namespace headless = platform::headless;
 
-constexpr const char* kClassName = "D2DZembrikVantorelApp";
-constexpr const char* kWindowTitle = "Zembrik Vantorel Test";
 
 // GameState outlives a run of the program, so give the next run what a fresh process would have.
 void freshProcess(float dpi = 96.0f)
@@ -322,6 +321,29 @@ TEST(GameApp, ALostDeviceSkipsExactlyOneFrame)
     EXPECT_EQ(presents[3] - presents[2], 0);
     EXPECT_EQ(presents[4] - presents[3], 1);
     EXPECT_EQ(presents[5] - presents[4], 1);
+}
+
+// After a lost device the target is made anew at the client's size; a client past the surface
+// limit cannot have one, so frames are skipped until the window is small enough again.
+TEST(GameApp, AClientPastTheSurfaceLimitSkipsFramesAndTheGamePlaysOn)
+{
+    freshProcess();
+    std::vector<std::int64_t> presents;
+    headless::setPassHook([&](std::int64_t pass) {
+        presents.push_back(headless::presentCount());
+        if (pass == 2) {
+            headless::resizeClient(16400, 90);
+            headless::loseDeviceOnNextPresent();
+        }
+        if (pass == 8) headless::resizeClient(640, 360);
+        if (pass == 12) headless::postClose();
+    });
+    EXPECT_EQ(runWinMain(), 0);
+    ASSERT_GE(presents.size(), 12u);
+    EXPECT_EQ(presents[8] - presents[4], 0) << "no target, no frame";
+    EXPECT_GT(presents[11] - presents[9], 0) << "drawing again once the window fits";
+    ASSERT_TRUE(headless::lastFrame().has_value());
+    EXPECT_EQ(headless::lastFrame()->width, 640);
 }
 
 }  // namespace

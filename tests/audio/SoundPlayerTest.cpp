@@ -6,6 +6,7 @@
 
 #include "audio/SoundPlayer.h"
 #include "platform/headless/audio_control.h"
+#include "tests/audio/StartFailingEngine.h"
 #include "tests/audio/WavFixture.h"
 
 using namespace wavtest;
@@ -232,6 +233,20 @@ TEST_F(SoundPlayerTest, StartingTwiceBeginsAfreshWithoutLeakingVoices)
     EXPECT_TRUE(player.clips[SoundFire].loaded);
     EXPECT_EQ(player.play(SoundFire), S_OK);
     EXPECT_EQ(headless::liveVoiceCount(), 1u);
+}
+
+TEST_F(SoundPlayerTest, AVoiceThatCannotStartIsDestroyedAtOnce)
+{
+    writeAllSounds(100);
+    SoundPlayer player;
+    ASSERT_EQ(player.initialize(), S_OK);
+    auto* failing = new audiotest::StartFailingEngine(player.engine);
+    player.engine = failing;
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(player.play(SoundFire), XAUDIO2_E_DEVICE_INVALIDATED);
+    // Its buffer stays queued for ever, so waiting for it to play out would keep it for good.
+    EXPECT_EQ(failing->liveVoices(), 0);
+    EXPECT_EQ(headless::liveVoiceCount(), 0u);
+    EXPECT_TRUE(headless::takeStartedSounds().empty());
 }
 
 }  // namespace

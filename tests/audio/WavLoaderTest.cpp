@@ -121,6 +121,59 @@ TEST(WavLoader, OversizedFormatChunkFillsTheRecordAndNoMore)
     EXPECT_EQ(r.clip.data, samples16(kSamples));
 }
 
+// Samples as the bit patterns of 32-bit floats, and back.
+Bytes floatBits(const std::vector<std::uint32_t>& patterns)
+{
+    Bytes out;
+    for (const std::uint32_t p : patterns) putWord(out, p);
+    return out;
+}
+
+// The "fmt " body of 32-bit float samples: plain, or extensible with the float sub-format.
+Bytes floatFormat(bool extensible)
+{
+    Bytes body = pcmFormat(1, 48000, 32, extensible ? WAVE_FORMAT_EXTENSIBLE : WAVE_FORMAT_IEEE_FLOAT);
+    if (!extensible) return body;
+    putHalf(body, 22);  // cbSize
+    putHalf(body, 32);  // valid bits
+    putWord(body, 4);   // front centre
+    const Bytes floatSubFormat = {3, 0, 0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xAA, 0, 0x38, 0x9B, 0x71};
+    body.insert(body.end(), floatSubFormat.begin(), floatSubFormat.end());
+    return body;
+}
+
+// Float samples that are not numbers, or infinite, would reach the device as they are: the load
+// makes them silent, and keeps every finite sample's bits (negative zero and subnormals too).
+TEST(WavLoader, NonFiniteFloatSamplesAreMadeSilent)
+{
+    const std::vector<std::uint32_t> in = {
+        0x3F000000u,  // 0.5
+        0x7FC00000u,  // quiet NaN
+        0x7F800000u,  // +infinity
+        0xFF800000u,  // -infinity
+        0x7F800001u,  // signalling NaN
+        0xFFC12345u,  // negative NaN with a payload
+        0x80000000u,  // -0
+        0x00000001u,  // the smallest subnormal
+        0x7F7FFFFFu,  // the largest finite
+        0xBE800000u,  // -0.25
+    };
+    const std::vector<std::uint32_t> out = {0x3F000000u, 0, 0, 0, 0, 0, 0x80000000u, 0x00000001u, 0x7F7FFFFFu,
+                                            0xBE800000u};
+    for (const bool extensible : {false, true}) {
+        SCOPED_TRACE(extensible ? "extensible" : "plain");
+        const LoadResult r = load(riff({chunk("fmt ", floatFormat(extensible)), chunk("data", floatBits(in))}));
+        ASSERT_EQ(r.hr, S_OK);
+        EXPECT_EQ(r.clip.data, floatBits(out));
+        EXPECT_EQ(r.clip.buffer.AudioBytes, in.size() * 4);
+    }
+    // Integer samples whose bytes happen to spell a float NaN are left alone.
+    const Bytes nanBytes = floatBits({0x7FC00000u, 0xFF800000u});
+    const LoadResult pcm = load(riff({chunk("fmt ", pcmFormat(1, 48000, 16)), chunk("data", nanBytes)}));
+    ASSERT_EQ(pcm.hr, S_OK);
+    EXPECT_EQ(pcm.clip.data, nanBytes);
+}
+
 TEST(WavLoader, ShortFormatChunkLeavesTheRestZero)
 {
     const Bytes body = {1, 0, 1, 0, 0x44, 0xAC};  // tag, channels, half a rate

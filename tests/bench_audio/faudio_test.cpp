@@ -8,7 +8,9 @@
 
 #include "audio/SoundPlayer.h"
 #include "platform/xaudio2.h"
+#include "tests/audio/StartFailingEngine.h"
 #include "tests/audio/TestEngine.h"
+#include "tests/support/FailingAllocation.h"
 
 namespace {
 
@@ -38,6 +40,21 @@ TEST(FAudioEngine, WithoutAnOutputDeviceTheMasteringVoiceFailsAndSaysSo)
     EXPECT_EQ(e.engine->CreateSourceVoice(&voice, &kMono16, 0, 2.0f, nullptr, nullptr, nullptr),
               XAUDIO2_E_INVALID_CALL);
     EXPECT_EQ(voice, nullptr);
+}
+
+TEST(FAudioEngine, AnEngineThatCannotBeMadeFailsAndSaysSo)
+{
+    useAudioDriver("dummy");
+    IXAudio2* engine = nullptr;
+    testing::internal::CaptureStderr();
+    HRESULT created = S_OK;
+    {
+        const testalloc::FailingAllocations failing(testalloc::Failing::Next);
+        created = XAudio2Create(&engine, 0, XAUDIO2_DEFAULT_PROCESSOR);
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "vantorel: the sound engine could not be started: out of memory\n");
+    EXPECT_EQ(created, E_OUTOFMEMORY);
+    EXPECT_EQ(engine, nullptr);
 }
 
 TEST(FAudioEngine, SoundPlayerWithoutAnOutputDeviceDoesNotStart)
@@ -123,6 +140,18 @@ TEST(FAudioEngine, SoundPlayerPlaysTheGameSoundsOnTheDummyDevice)
         EXPECT_EQ(player.play(id), S_OK);
         EXPECT_EQ(player.play(id), S_OK);
     }
+}
+
+TEST(FAudioEngine, AVoiceThatCannotStartIsDestroyedAtOnce)
+{
+    useAudioDriver("dummy");
+    SoundPlayer player;
+    ASSERT_EQ(player.initialize(), S_OK);
+    ASSERT_TRUE(player.clips[SoundFire].loaded);
+    auto* failing = new audiotest::StartFailingEngine(player.engine);
+    player.engine = failing;
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(player.play(SoundFire), XAUDIO2_E_DEVICE_INVALIDATED);
+    EXPECT_EQ(failing->liveVoices(), 0) << "a voice that never starts never plays its buffer out";
 }
 
 }  // namespace

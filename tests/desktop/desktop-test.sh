@@ -28,18 +28,27 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 pass() { echo "ok: $*"; }
 now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
 
-# The game under test: no sound device in CI (SDL's dummy driver lets FAudio make its voices), and
-# no leak report at exit (the game leaves its state to the system on purpose).
+# The game under test: no sound device in CI (SDL's dummy driver lets FAudio make its voices).
 export SDL_AUDIODRIVER=dummy
 export SDL_VIDEODRIVER=x11  # the private X server, whatever desktop the tests were started from
 unset WAYLAND_DISPLAY
-export ASAN_OPTIONS=detect_leaks=0
+# Leaks are checked at exit: the game leaves its state to the system, but reachable; the libraries'
+# own leaks are suppressed by name in the programs themselves (platform/core/LibraryLeaks.h).
+export ASAN_OPTIONS=detect_leaks=1
 export UBSAN_OPTIONS=print_stacktrace=1
 export HOME="$work"  # openbox and friends keep nothing of the user's
+# The one-copy channel meets in the runtime directory: a private one, so that no other test's game
+# (or a game on this machine) is ever found.
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 0700 "$XDG_RUNTIME_DIR"
 
 start_x() {
-  # Xvfb picks a free display itself and tells its number.
-  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+  # Xvfb picks a free display itself and tells its number. It offers no OpenGL (GLX), as an X
+  # server without a GPU need not: with it the presenter would load Mesa's software rasteriser
+  # only to find it is software and drop it, and once SDL unloads it at exit, memory it keeps for
+  # the process's life shows as leaked from a module no longer there, which no suppression can name.
+  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset -extension GLX \
+    3>"$work/display" >"$work/xvfb.log" 2>&1 &
   pids+=($!)
   for _ in $(seq 100); do
     [ -s "$work/display" ] && break
@@ -279,6 +288,87 @@ run_second() {
   same_window "$(active_window)" "$wid" && pass "and is active again" || fail "not active after restore"
   kill -0 "$first" 2>/dev/null && pass "the first copy runs on" || fail "the first copy ended"
   [ "$(xdotool search --name "^${title}\$" | wc -l)" -eq 1 ] && pass "still one window" || fail "more than one window"
+
+  # The same desktop written with its screen number is the same desktop.
+  expect_second_start "DISPLAY=$DISPLAY.0" env DISPLAY="$DISPLAY.0" "$game"
+  local socket
+  socket=$(find "$XDG_RUNTIME_DIR" -maxdepth 1 -type s -name 'zembrik-vantorel-*' | head -1)
+  [ -n "$socket" ] && pass "the channel's socket is in the runtime directory" || fail "no socket in $XDG_RUNTIME_DIR"
+
+  # A copy that crashed leaves its socket file behind; the next start opens its window anyway, and
+  # is found by the start after it.
+  kill -KILL "$first"
+  wait "$first" 2>/dev/null
+  [ -S "$socket" ] && pass "a crashed copy's socket file is left" || fail "no socket file left to test with"
+  start_game
+  local next
+  next=$(wait_window 60) && pass "a start after the crash opens its window" || { fail "no window after the crash"; return; }
+  expect_second_start "start after the crash" "$game"
+  kill -0 "$game_pid" 2>/dev/null && pass "the new copy runs on" || fail "the new copy ended"
+}
+
+# Starts "$@" as a second copy: it must end with status 0 within 15 s and leave one game window.
+expect_second_start() {
+  local what=$1 status=124 pid
+  shift
+  "$@" >"$work/again.log" 2>&1 &
+  pid=$!
+  for _ in $(seq 150); do kill -0 $pid 2>/dev/null || { wait $pid; status=$?; break; }; sleep 0.1; done
+  [ $status -eq 0 ] && pass "$what: exits with status 0" || { fail "$what: status $status"; kill $pid 2>/dev/null; }
+  [ "$(xdotool search --name "^${title}\$" | wc -l)" -eq 1 ] && pass "$what: one window only" \
+    || fail "$what: more than one window"
+}
+
+# Starts the game in the environment "$@" sets; it must end by itself with status 1 within 30 s,
+# with one line on stderr matching $1 and no window.
+expect_start_failure() {
+  local want=$1 status=124 pid lines
+  shift
+  env "$@" "$game" >"$work/fail.out" 2>"$work/fail.err" &
+  pid=$!
+  for _ in $(seq 300); do kill -0 $pid 2>/dev/null || { wait $pid; status=$?; break; }; sleep 0.1; done
+  [ $status -eq 124 ] && kill $pid 2>/dev/null
+  lines=$(wc -l <"$work/fail.err")
+  [ $status -eq 1 ] && pass "$*: status 1" || fail "$*: status $status"
+  if [ "$lines" -eq 1 ] && grep -Eq "$want" "$work/fail.err"; then
+    pass "$*: one line on stderr: $(cat "$work/fail.err")"
+  else
+    fail "$*: stderr should be one line like \"$want\", was: $(cat "$work/fail.err")"
+  fi
+  [ -z "$(xdotool search --name "^${title}\$" 2>/dev/null)" ] && pass "$*: no window" || fail "$*: a window opened"
+}
+
+# Every start that cannot go on says why in one line and ends with status 1.
+run_startfail() {
+  start_x
+  # The leak checker's note of the libraries' suppressed leaks is not the game's output.
+  export LSAN_OPTIONS=print_suppressions=0
+  expect_start_failure '^no audio output device$' SDL_AUDIODRIVER=vantorel-no-such-driver
+  expect_start_failure '^vantorel: no desktop to open a window on: ' DISPLAY=:65000
+}
+
+# The leak checker, through a program linked as the game is ($game is that probe here).
+run_leaks() {
+  start_x
+  export LSAN_OPTIONS=print_suppressions=1
+  local status
+  "$game" >"$work/clean.log" 2>&1
+  status=$?
+  if [ $status -eq 0 ] && ! grep -q "LeakSanitizer" "$work/clean.log"; then
+    pass "no leak reported where only the libraries leak"
+  else
+    fail "clean run: status $status"; cat "$work/clean.log"
+  fi
+  grep -q "libdbus-1.so" "$work/clean.log" && pass "D-Bus's leak at exit was there, and suppressed by name" \
+    || fail "no suppressed D-Bus leak seen: $(cat "$work/clean.log")"
+  "$game" leak >"$work/leak.log" 2>&1
+  status=$?
+  if [ $status -ne 0 ] && grep -q "LeakSanitizer: detected memory leaks" "$work/leak.log" &&
+     grep -q "loseABlockOfOurOwn" "$work/leak.log"; then
+    pass "a leak of ours is reported (status $status)"
+  else
+    fail "our leak was not reported: status $status"; cat "$work/leak.log"
+  fi
 }
 
 # Client sizes after a resize settle: 16:9 within a pixel of rounding, and at least 400 x 225.
@@ -379,8 +469,9 @@ run_install() {
     [ -s "$prefix/bin/sounds/$sound.wav" ] || fail "no bin/sounds/$sound.wav"
   done
   pass "sounds checked beside the game"
-  entry="$prefix/share/applications/zembrik-vantorel.desktop"
-  [ -f "$entry" ] || { fail "no desktop entry"; return; }
+  local entries=("$prefix"/share/applications/*.desktop)
+  [ ${#entries[@]} -eq 1 ] && [ -f "${entries[0]}" ] || { fail "not one desktop entry: ${entries[*]}"; return; }
+  entry=${entries[0]}
   grep -qx "StartupWMClass=$class" "$entry" && pass "desktop entry matches the window class" || fail "StartupWMClass missing"
   grep -qx "Exec=$prefix/bin/vantorel" "$entry" && pass "desktop entry starts the installed game" \
     || fail "Exec line: $(grep ^Exec "$entry")"
@@ -389,6 +480,20 @@ run_install() {
   if command -v desktop-file-validate >/dev/null; then
     desktop-file-validate "$entry" && pass "desktop entry is valid" || fail "desktop-file-validate"
   fi
+  # What the menu and software centres show: the icon the entry names, the AppStream metadata
+  # that launches it, the manual page.
+  local id
+  id=$(basename "$entry" .desktop)
+  grep -qx "Icon=$id" "$entry" && pass "desktop entry names the icon $id" || fail "Icon line: $(grep ^Icon "$entry")"
+  local size
+  for size in 64 256; do
+    [ -s "$prefix/share/icons/hicolor/${size}x${size}/apps/$id.png" ] || fail "no ${size}x${size} icon"
+  done
+  pass "icons checked"
+  grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$prefix/share/metainfo/$id.metainfo.xml" \
+    && pass "AppStream metadata launches the desktop entry" || fail "no AppStream metadata for $id"
+  zcat "$prefix/share/man/man6/vantorel.6.gz" | grep -qxF ".I \"${prefix//-/\\-}/bin/vantorel\"" \
+    && pass "the manual page names the installed game" || fail "manual page"
   # The installed game runs from its new place.
   start_x
   game="$prefix/bin/vantorel"

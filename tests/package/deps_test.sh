@@ -12,6 +12,7 @@ pass() { echo "ok: $*"; }
 
 mapfile -t play < <(timeout 30 bash "$install_deps" --list play | sort -u)
 mapfile -t full < <(timeout 30 bash "$install_deps" --list test | sort -u)
+mapfile -t packaging < <(timeout 30 bash "$install_deps" --list package | sort -u)
 ((${#play[@]} > 0)) || { echo "FAIL: the play list is empty"; exit 1; }
 # What the test command installs beyond the play command.
 mapfile -t extra < <(comm -13 <(printf '%s\n' "${play[@]}") <(printf '%s\n' "${full[@]}"))
@@ -19,10 +20,13 @@ mapfile -t extra < <(comm -13 <(printf '%s\n' "${play[@]}") <(printf '%s\n' "${f
 # The test command installs everything the play command does.
 missing=$(comm -23 <(printf '%s\n' "${play[@]}") <(printf '%s\n' "${full[@]}"))
 [ -z "$missing" ] && pass "the test list holds the whole play list" || fail "not in the test list: $missing"
+# The package test builds the package: the test list holds what packaging needs too.
+missing=$(comm -23 <(printf '%s\n' "${packaging[@]}") <(printf '%s\n' "${full[@]}"))
+[ -z "$missing" ] && pass "the test list holds the whole package list" || fail "not in the test list: $missing"
 
 # The tools a player must not be made to install are in the test list alone.
 before=$failures
-for p in wine wine64 mingw-w64 g++-mingw-w64-x86-64 clang googletest libgtest-dev libbenchmark-dev xvfb \
+for p in wine wine64 mingw-w64 g++-mingw-w64-x86-64 clang googletest libgtest-dev libbenchmark-dev xvfb lintian \
          imagemagick sox pulseaudio; do
   if printf '%s\n' "${play[@]}" | grep -qx -- "$p"; then
     fail "the play list installs $p"

@@ -106,6 +106,32 @@ TEST_F(LayerTest, ResizeFollowsTheClientArea)
     EXPECT_EQ(400, platform::headless::lastFrame()->width);
 }
 
+// A side past the surface limit is a size the device cannot make, as Direct2D reports it: not a lack
+// of memory, which ends the game. The target that was there stays as it was.
+TEST_F(LayerTest, SizesPastTheSurfaceLimitAreRefusedAsTooLargeNotOutOfMemory)
+{
+    const D2D1_SIZE_U tooWide{16385, 9};
+    const D2D1_SIZE_U tooHigh{16, 16385};
+    for (const D2D1_SIZE_U size : {tooWide, tooHigh}) {
+        ID2D1HwndRenderTarget* made = nullptr;
+        const D2D1_RENDER_TARGET_PROPERTIES properties{};
+        const D2D1_HWND_RENDER_TARGET_PROPERTIES window{fakeWindow(), size, D2D1_PRESENT_OPTIONS_NONE};
+        EXPECT_EQ(D2DERR_MAX_TEXTURE_SIZE_EXCEEDED, factory->CreateHwndRenderTarget(&properties, &window, &made));
+        EXPECT_EQ(nullptr, made);
+
+        makeTarget(64, 36);
+        EXPECT_EQ(D2DERR_MAX_TEXTURE_SIZE_EXCEEDED, target->Resize(&size));
+        EXPECT_EQ(64u, target->GetPixelSize().width);
+        ID2D1BitmapRenderTarget* compatible = nullptr;
+        EXPECT_EQ(D2DERR_MAX_TEXTURE_SIZE_EXCEEDED,
+                  target->CreateCompatibleRenderTarget(nullptr, &size, nullptr, D2D1_COMPATIBLE_RENDER_TARGET_OPTIONS_NONE,
+                                                       &compatible));
+        EXPECT_EQ(nullptr, compatible);
+        target->Release();
+        target = nullptr;
+    }
+}
+
 TEST_F(LayerTest, DeviceContextThroughQueryInterfaceOnly)
 {
     makeTarget(16, 9);

@@ -1,13 +1,16 @@
 // Window classes and windows: creation's messages, user data, rectangles, moving, showing,
 // closing and finding.
+#include <atomic>
 #include <thread>
 
 #include "WindowFixture.h"
-#include "platform/core/HarnessServices.h"
 
 namespace {
 
 using Windows = WindowFixture;
+// Cases where Wine 8 is known to part from our layer, each saying which side is right for the
+// game. They hold on our layer; the Windows conformance run expects each of them to fail.
+using WindowsWineDiffers = WindowFixture;
 
 TEST_F(Windows, CreationSendsItsMessagesAndHandsOverTheParameter)
 {
@@ -25,10 +28,27 @@ TEST_F(Windows, CreationSendsItsMessagesAndHandsOverTheParameter)
     EXPECT_EQ(order[0], WM_GETMINMAXINFO);
     EXPECT_EQ(order[1], WM_NCCREATE);
     EXPECT_EQ(order[2], WM_CREATE);
-    EXPECT_FALSE(platform::isWindowVisible(hwnd));
+    EXPECT_FALSE(windowVisible(hwnd));
 }
 
 TEST_F(Windows, CreateReturningMinusOneFailsAndDestroys)
+{
+    HWND created = nullptr;
+    answer = [&](HWND hwnd, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (m != WM_CREATE) return std::nullopt;
+        created = hwnd;
+        return -1;
+    };
+    EXPECT_EQ(makeWindow(), nullptr);
+    EXPECT_TRUE(receivedMessage(WM_NCDESTROY));
+    ASSERT_NE(created, nullptr);
+    EXPECT_FALSE(windowExists(created));
+}
+
+// Our layer destroys the window as DestroyWindow does, WM_DESTROY first; Wine 8 sends WM_NCDESTROY
+// alone. Windows documents only that the window is destroyed, and Wine's message sequences are
+// checked against Windows, so Wine is probably right; the game never fails its WM_CREATE.
+TEST_F(WindowsWineDiffers, CreateReturningMinusOneSendsDestroy)
 {
     answer = [](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
         if (m == WM_CREATE) return -1;
@@ -36,7 +56,6 @@ TEST_F(Windows, CreateReturningMinusOneFailsAndDestroys)
     };
     EXPECT_EQ(makeWindow(), nullptr);
     EXPECT_TRUE(receivedMessage(WM_DESTROY));
-    EXPECT_TRUE(platform::liveWindows().empty());
 }
 
 TEST_F(Windows, NcCreateReturningZeroFails)
@@ -52,6 +71,13 @@ TEST_F(Windows, NcCreateReturningZeroFails)
 TEST_F(Windows, UnknownClassFails)
 {
     EXPECT_EQ(CreateWindowExA(0, "NoSuchClass", "x", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr), nullptr);
+}
+
+// Windows reports "cannot find window class" (ERROR_CANNOT_FIND_WND_CLASS), as our layer does;
+// Wine 8 reports ERROR_CLASS_DOES_NOT_EXIST. Windows is right; the game reads no error here.
+TEST_F(WindowsWineDiffers, UnknownClassSetsCannotFindWindowClass)
+{
+    EXPECT_EQ(CreateWindowExA(0, "NoSuchClass", "x", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr), nullptr);
     EXPECT_EQ(GetLastError(), ERROR_CANNOT_FIND_WND_CLASS);
 }
 
@@ -60,11 +86,21 @@ TEST_F(Windows, ClassRegistrationRejectsDuplicatesAndBadRecords)
     EXPECT_NE(registerClass("Twice"), 0);
     EXPECT_EQ(registerClass("TWICE"), 0) << "class names compare without case";
     EXPECT_EQ(GetLastError(), ERROR_CLASS_ALREADY_EXISTS);
+    WNDCLASSEXA unsized{};
+    unsized.lpfnWndProc = recordingProc;
+    unsized.lpszClassName = "Unsized";
+    EXPECT_EQ(RegisterClassExA(&unsized), 0);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+}
+
+// Our layer refuses a class without a procedure, which could never make a window; Wine 8 takes
+// it and fails CreateWindowExA later. Windows documents neither; the game always gives its own.
+TEST_F(WindowsWineDiffers, ClassRegistrationRejectsARecordWithoutProcedure)
+{
     WNDCLASSEXA bad{};
     bad.cbSize = sizeof bad;
     bad.lpszClassName = "NoProcedure";
     EXPECT_EQ(RegisterClassExA(&bad), 0);
-    EXPECT_EQ(RegisterClassExA(nullptr), 0);
 }
 
 TEST_F(Windows, CreatedByAtomToo)
@@ -75,7 +111,10 @@ TEST_F(Windows, CreatedByAtomToo)
     EXPECT_NE(hwnd, nullptr);
 }
 
-TEST_F(Windows, ClientAreaIsTheOuterSizeLessTheFrame)
+// The frame of Windows 10 and 11 at 96 DPI, which our backends report. Wine 8 draws a thinner
+// one (8 x 27). Both are right for their system: the game measures its frame after creation and
+// corrects its size, so its client area is 1280 x 720 under either (the Wine smoke test checks it).
+TEST_F(WindowsWineDiffers, ClientAreaIsTheOuterSizeLessTheFrame)
 {
     const HWND hwnd = makeWindow("TestClass", 1280, 720);
     RECT client{}, outer{};
@@ -104,15 +143,37 @@ TEST_F(Windows, MoveWindowSendsTheNewClientSizeOnlyWhenItChanges)
     const HWND hwnd = makeWindow("TestClass", 1280, 720);
     RECT outer{};
     GetWindowRect(hwnd, &outer);
+    const auto sizesReceived = [] {
+        std::vector<Received> sizes;
+        for (const auto& r : received)
+            if (r.message == WM_SIZE) sizes.push_back(r);
+        return sizes;
+    };
     received.clear();
     ASSERT_TRUE(MoveWindow(hwnd, outer.left, outer.top, 1296, 759, FALSE));
-    ASSERT_EQ(received.size(), 1u);
-    EXPECT_EQ(received[0].message, WM_SIZE);
-    EXPECT_EQ(LOWORD(static_cast<ULONG_PTR>(received[0].lParam)), 1280);
-    EXPECT_EQ(HIWORD(static_cast<ULONG_PTR>(received[0].lParam)), 720);
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    const auto sizes = sizesReceived();
+    ASSERT_EQ(sizes.size(), 1u);
+    EXPECT_EQ(LOWORD(static_cast<ULONG_PTR>(sizes[0].lParam)), client.right);
+    EXPECT_EQ(HIWORD(static_cast<ULONG_PTR>(sizes[0].lParam)), client.bottom);
     received.clear();
     ASSERT_TRUE(MoveWindow(hwnd, outer.left, outer.top, 1296, 759, FALSE));
-    EXPECT_TRUE(received.empty());
+    EXPECT_TRUE(sizesReceived().empty());
+}
+
+// Windows asks for the tracking limits (WM_GETMINMAXINFO) on every move and keeps the new size
+// within them; our layer asks only at creation and during a sizing drag. Windows is right; the
+// game's only MoveWindow asks for its start-up size, which is above the game's minimum, and a
+// desktop smaller than that is the desktop's to handle on Linux.
+TEST_F(WindowsWineDiffers, MoveWindowSendsOnlyTheNewClientSize)
+{
+    const HWND hwnd = makeWindow("TestClass", 1280, 720);
+    RECT outer{};
+    GetWindowRect(hwnd, &outer);
+    received.clear();
+    ASSERT_TRUE(MoveWindow(hwnd, outer.left, outer.top, 1296, 759, FALSE));
+    EXPECT_EQ(messagesReceived(), std::vector<UINT>{WM_SIZE});
 }
 
 TEST_F(Windows, MoveWindowWithoutRepaintLeavesTheRegionAlone)
@@ -123,7 +184,23 @@ TEST_F(Windows, MoveWindowWithoutRepaintLeavesTheRegionAlone)
     MoveWindow(hwnd, 0, 0, 800, 600, FALSE);
     MSG msg{};
     EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+    MoveWindow(hwnd, 0, 0, 900, 600, TRUE);
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, WM_PAINT);
+}
+
+// A move with repainting that changes nothing: our layer invalidates the whole client area;
+// Windows (as Wine does) invalidates nothing, since nothing moved. Windows is right; the game
+// never moves its window with repainting.
+TEST_F(WindowsWineDiffers, MoveWindowInPlaceWithRepaintInvalidates)
+{
+    const HWND hwnd = makeWindow();
+    ShowWindow(hwnd, SW_SHOWNORMAL);
+    MoveWindow(hwnd, 0, 0, 800, 600, FALSE);
+    dispatchQueued();  // what the first move leaves to paint, on a desktop too
+    ValidateRect(hwnd, nullptr);
     MoveWindow(hwnd, 0, 0, 800, 600, TRUE);
+    MSG msg{};
     ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
     EXPECT_EQ(msg.message, WM_PAINT);
 }
@@ -154,7 +231,7 @@ TEST_F(Windows, CloseDestroysAndDestroyArrives)
     received.clear();
     SendMessageA(hwnd, WM_CLOSE, 0, 0);
     EXPECT_EQ(messagesReceived(), (std::vector<UINT>{WM_CLOSE, WM_DESTROY, WM_NCDESTROY}));
-    EXPECT_TRUE(platform::liveWindows().empty());
+    EXPECT_FALSE(windowExists(hwnd));
     EXPECT_FALSE(DestroyWindow(hwnd));
 }
 
@@ -171,20 +248,31 @@ TEST_P(AltF4, ClosesOnlyWithAltAndF4)
     const auto [key, altHeld, closes] = GetParam();
     const HWND hwnd = makeWindow();
     SendMessageA(hwnd, WM_SYSKEYDOWN, static_cast<WPARAM>(key), MAKELPARAM(1, altHeld ? KF_ALTDOWN : 0));
+    dispatchQueued();
     EXPECT_EQ(receivedMessage(WM_CLOSE), closes);
-    EXPECT_EQ(platform::liveWindows().empty(), closes);
+    EXPECT_EQ(windowExists(hwnd), !closes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, AltF4,
                          ::testing::Values(SysKeyCase{VK_F4, true, true}, SysKeyCase{VK_F4, false, false},
                                            SysKeyCase{VK_F10, true, false}, SysKeyCase{VK_RETURN, true, false}));
 
+// Our default procedure sends WM_SYSCOMMAND for Alt+F4, so the window is closed when the key
+// message returns; Wine 8 posts it, and the close comes with the next dispatch. Windows documents
+// neither; the game's loop dispatches every pass, so its window closes at once either way.
+TEST_F(WindowsWineDiffers, AltF4ClosesBeforeTheKeyMessageReturns)
+{
+    const HWND hwnd = makeWindow();
+    SendMessageA(hwnd, WM_SYSKEYDOWN, static_cast<WPARAM>(VK_F4), MAKELPARAM(1, KF_ALTDOWN));
+    EXPECT_FALSE(windowExists(hwnd));
+}
+
 TEST_F(Windows, OtherMessagesGetZeroFromTheDefaultProcedure)
 {
     const HWND hwnd = makeWindow();
     for (UINT m : {WM_KEYDOWN, WM_KEYUP, WM_ACTIVATEAPP, WM_SIZE, WM_USER})
         EXPECT_EQ(DefWindowProcA(hwnd, m, 1, 1), 0) << m;
-    EXPECT_FALSE(platform::liveWindows().empty());
+    EXPECT_TRUE(windowExists(hwnd));
 }
 
 TEST_F(Windows, FindWindowMatchesClassAndTitleWithoutCase)
@@ -199,24 +287,6 @@ TEST_F(Windows, FindWindowMatchesClassAndTitleWithoutCase)
     EXPECT_EQ(FindWindowA("D2DZembrikVantorelApp", "Test Window"), nullptr);
 }
 
-TEST_F(Windows, ARunningCopyIsFoundRestoredAndBroughtForward)
-{
-    platform::headless::simulateRunningCopy(SW_SHOWMINIMIZED);
-    const HWND other = FindWindowA("D2DZembrikVantorelApp", "Zembrik Vantorel Test");
-    ASSERT_NE(other, nullptr);
-    WINDOWPLACEMENT placement{};
-    placement.length = sizeof placement;
-    ASSERT_TRUE(GetWindowPlacement(other, &placement));
-    EXPECT_EQ(placement.showCmd, static_cast<UINT>(SW_SHOWMINIMIZED));
-    ShowWindow(other, SW_RESTORE);
-    EXPECT_TRUE(SetForegroundWindow(other));
-    const auto& copy = platform::headless::runningCopy();
-    ASSERT_TRUE(copy.has_value());
-    EXPECT_EQ(copy->showCalls, std::vector<int>{SW_RESTORE});
-    EXPECT_EQ(copy->foregroundCalls, 1);
-    EXPECT_EQ(copy->showCommand, SW_SHOWNORMAL);
-}
-
 TEST_F(Windows, ModuleCursorHeapAndComBehaveAsTheGameExpects)
 {
     EXPECT_NE(GetModuleHandleA(nullptr), nullptr);
@@ -225,22 +295,33 @@ TEST_F(Windows, ModuleCursorHeapAndComBehaveAsTheGameExpects)
     EXPECT_TRUE(HeapSetInformation(nullptr, HeapEnableTerminationOnCorruption, nullptr, 0));
     EXPECT_EQ(CoInitialize(nullptr), S_OK);
     EXPECT_EQ(CoInitialize(nullptr), S_FALSE);
-    EXPECT_EQ(platform::comInitializationCount(), 2);
     CoUninitialize();
     CoUninitialize();
     CoUninitialize();  // one too many does no harm
-    EXPECT_EQ(platform::comInitializationCount(), 0);
     EXPECT_EQ(CoInitialize(nullptr), S_OK);
     CoUninitialize();
 }
 
 TEST_F(Windows, LastErrorBelongsToTheThread)
 {
+    // Starting and joining a thread may set this thread's error itself (on Windows the thread
+    // library's own calls do), so the other thread works while this one makes no call.
+    std::atomic<int> step{0};
+    DWORD other = 99;
+    std::thread worker([&] {
+        while (step.load() != 1) {
+        }
+        other = GetLastError();
+        SetLastError(5);
+        step.store(2);
+    });
     SetLastError(77);
-    DWORD other = 0;
-    std::thread([&] { other = GetLastError(); }).join();
-    EXPECT_EQ(other, 0u);
+    step.store(1);
+    while (step.load() != 2) {
+    }
     EXPECT_EQ(GetLastError(), 77u);
+    worker.join();
+    EXPECT_EQ(other, 0u);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // Text from the glyph images: the cell grid, blank cells, emphasis, edge skipping and numbers.
 #include <algorithm>
+#include <cstdint>
+#include <string>
 
 #include "tests/render/RenderFixture.h"
 
@@ -67,6 +69,20 @@ TEST_F(Text, CharactersWithoutImagesLeaveBlankCellsInPlace)
     const auto c = cell(4 * kCell, 0, kCell);
     frame([&] { renderer->drawString(L"C", 4.0f * kCell / 1280, 0, false); });
     EXPECT_EQ(c, cell(4 * kCell, 0, kCell)) << "the C keeps its place";
+}
+
+// Where wchar_t holds more than 16 bits, a character past U+FFFF has no image, whatever its low bits.
+TEST_F(Text, CharactersAboveU16AreBlankCells)
+{
+    if (sizeof(wchar_t) == 2) GTEST_SKIP() << "a 16-bit wchar_t holds no such character";
+    for (const std::uint32_t code : {0x10041u, 0x10030u, 0x1005Au, 0x7FFF0041u, 0xFFFF0041u}) {
+        std::wstring text = L"A A";
+        text[1] = static_cast<wchar_t>(code);
+        frame([&] { renderer->drawString(text, 0, 0, false); });
+        EXPECT_GT(ink(0, 0, kCell), 20);
+        EXPECT_EQ(0, ink(kCell, 0, kCell)) << std::hex << "U+" << code;
+        EXPECT_GT(ink(2 * kCell, 0, kCell), 20) << "the next character keeps its cell";
+    }
 }
 
 TEST_F(Text, EmphasisIsTenPercentLargerAboutTheSameCentreInItsColour)

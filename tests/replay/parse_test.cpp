@@ -1,7 +1,11 @@
 // The replay's command line and script: what is accepted, and the one-line reason for what is not.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <istream>
+#include <iterator>
 #include <sstream>
+#include <streambuf>
 
 #include "tools/replay/Options.h"
 #include "tools/replay/Script.h"
@@ -52,14 +56,22 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"vk:65", 65}, KeyCase{"vk:0x41", 0x41}, KeyCase{"F13", std::nullopt},
                       KeyCase{"F0", std::nullopt}, KeyCase{"KP0", std::nullopt}, KeyCase{"vk:0", std::nullopt},
                       KeyCase{"vk:255", std::nullopt}, KeyCase{"vk:x", std::nullopt}, KeyCase{"FOO", std::nullopt},
-                      KeyCase{"AB", std::nullopt}));
+                      KeyCase{"AB", std::nullopt},
+                      // either case, for the names and the raw form alike
+                      KeyCase{"enter", VK_RETURN}, KeyCase{"Escape", VK_ESCAPE}, KeyCase{"a", 'A'},
+                      KeyCase{"f5", VK_F1 + 4}, KeyCase{"kp3", VK_NUMPAD0 + 3}, KeyCase{"VK:65", 65},
+                      KeyCase{"Vk:0X41", 0x41}));
 
-TEST(Edges, AllEightByNameAndNothingElse)
+TEST(Edges, AllEightByNameInEitherCaseAndNothingElse)
 {
     EXPECT_EQ(replay::parseEdge("left"), WMSZ_LEFT);
     EXPECT_EQ(replay::parseEdge("topright"), WMSZ_TOPRIGHT);
     EXPECT_EQ(replay::parseEdge("bottomright"), WMSZ_BOTTOMRIGHT);
+    EXPECT_EQ(replay::parseEdge("RIGHT"), WMSZ_RIGHT);
+    EXPECT_EQ(replay::parseEdge("TopLeft"), WMSZ_TOPLEFT);
+    EXPECT_EQ(replay::parseEdge("BOTTOM"), WMSZ_BOTTOM);
     EXPECT_EQ(replay::parseEdge("middle"), std::nullopt);
+    EXPECT_EQ(replay::parseEdge("top-left"), std::nullopt);
 }
 
 std::variant<replay::Script, std::string> parse(const std::string& text)
@@ -132,7 +144,76 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"1 resize 0 360\n", "s.txt:1: the size must be two whole numbers from 1 to 32767, not '0 360'"},
         BadLine{"1 resize 640 x\n", "s.txt:1: the size must be two whole numbers from 1 to 32767, not '640 x'"},
         BadLine{"1 sizing middle 640 360\n", "s.txt:1: unknown edge 'middle'"},
-        BadLine{"1 STATE\n", "s.txt:1: unknown action 'STATE'"}));
+        BadLine{"1 STAT\n", "s.txt:1: unknown action 'STAT'"},
+        // The virtual clock counts signed 64-bit nanoseconds; a run goes on a second past its script.
+        BadLine{"9223372034.000000001 state\n",
+                "s.txt:1: time 9223372034.000000001 is past the virtual clock's range (9223372034 s)"},
+        BadLine{"9223372035.9 state\n", "s.txt:1: time 9223372035.9 is past the virtual clock's range (9223372034 s)"},
+        BadLine{"99999999999999999999 state\n",
+                "s.txt:1: time 99999999999999999999 is past the virtual clock's range (9223372034 s)"},
+        BadLine{"9223372000 hold ENTER 35\n",
+                "s.txt:1: the hold of 35 s ends past the virtual clock's range (9223372034 s)"},
+        BadLine{"1 hold ENTER 99999999999999999999\n",
+                "s.txt:1: the hold of 99999999999999999999 s ends past the virtual clock's range (9223372034 s)"}));
+
+TEST(Script, TheLatestTimeOnTheClockIsFine)
+{
+    const auto result = parse("9223372000 hold ENTER 34\n9223372034 state\n");
+    ASSERT_TRUE(std::holds_alternative<replay::Script>(result)) << std::get<std::string>(result);
+    EXPECT_EQ(std::get<replay::Script>(result).events.back().timeNs, 9'223'372'034'000'000'000);
+}
+
+TEST(Script, ActionsAndEdgesInEitherCase)
+{
+    const auto result = parse("0 TAP enter\n1 State\n2 SIZING RIGHT 640 360\n3 Lose-Device\n");
+    ASSERT_TRUE(std::holds_alternative<replay::Script>(result)) << std::get<std::string>(result);
+    const auto& events = std::get<replay::Script>(result).events;
+    ASSERT_EQ(events.size(), 4u);
+    EXPECT_EQ(events[0].action, Action::Tap);
+    EXPECT_EQ(events[0].key, VK_RETURN);
+    EXPECT_EQ(events[1].action, Action::State);
+    EXPECT_EQ(events[2].action, Action::Sizing);
+    EXPECT_EQ(events[2].edge, static_cast<WPARAM>(WMSZ_RIGHT));
+    EXPECT_EQ(events[3].action, Action::LoseDevice);
+}
+
+// A line may hold 4096 characters; a longer one is refused without being read to its end or echoed.
+TEST(Script, LinesHaveALimit)
+{
+    const std::string longest = "1 snap " + std::string(4096 - 7, 'x');
+    EXPECT_TRUE(std::holds_alternative<replay::Script>(parse("0 state\n" + longest + "\n")));
+    const auto refused = parse("0 state\n" + longest + "x\n2 state\n");
+    ASSERT_TRUE(std::holds_alternative<std::string>(refused));
+    EXPECT_EQ(std::get<std::string>(refused), "s.txt:2: the line is longer than 4096 characters");
+    const auto comment = parse("# " + std::string(5000, '#') + "\n");
+    ASSERT_TRUE(std::holds_alternative<std::string>(comment));
+    EXPECT_EQ(std::get<std::string>(comment), "s.txt:1: the line is longer than 4096 characters");
+}
+
+// Characters without end and without a line break, as from a device.
+class EndlessLine : public std::streambuf {
+public:
+    EndlessLine() { std::fill(std::begin(chunk_), std::end(chunk_), 'x'); }
+
+protected:
+    int_type underflow() override
+    {
+        setg(chunk_, chunk_, chunk_ + sizeof chunk_);
+        return traits_type::to_int_type(chunk_[0]);
+    }
+
+private:
+    char chunk_[4096];
+};
+
+TEST(Script, AnEndlessLineIsRefused)
+{
+    EndlessLine endless;
+    std::istream in(&endless);
+    const auto refused = replay::parseScript(in, "<stdin>");
+    ASSERT_TRUE(std::holds_alternative<std::string>(refused));
+    EXPECT_EQ(std::get<std::string>(refused), "<stdin>:1: the line is longer than 4096 characters");
+}
 
 TEST(Script, EqualTimesAndAnEmptyScriptAreFine)
 {
@@ -195,6 +276,11 @@ INSTANTIATE_TEST_SUITE_P(
                       BadOption{{"--dpi", "0"}, "command line:1: --dpi needs a number from 1 to 2000, not '0'"},
                       BadOption{{"a.txt", "--until", "later"},
                                 "command line:2: --until needs a time in seconds, not 'later'"},
-                      BadOption{{"a.txt", "b.txt"}, "command line:2: only one script may be given, 'b.txt' is a second"}));
+                      BadOption{{"a.txt", "b.txt"}, "command line:2: only one script may be given, 'b.txt' is a second"},
+                      BadOption{{"--until", "9223372035"},
+                                "command line:1: --until 9223372035 is past the virtual clock's range (9223372034 s)"},
+                      BadOption{{"--until", "123456789012345678901234567890"},
+                                "command line:1: --until 123456789012345678901234567890 is past the virtual clock's "
+                                "range (9223372034 s)"}));
 
 }  // namespace

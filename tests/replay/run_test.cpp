@@ -17,6 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 
 struct Outcome {
+    fs::path dir;  // the scratch folder it ran in
     int status = -1;
     std::string out;
     std::string err;
@@ -46,19 +47,29 @@ fs::path scratch(const std::string& name)
     return dir / name;
 }
 
-// Runs the replay with these arguments (and this standard input), from a scratch folder.
-Outcome replayWith(const std::string& args, const std::string& input = "")
+// Runs this replay executable with these arguments (and this standard input, from in.txt) in a scratch
+// folder, after the shell command `setup` if one is given.
+Outcome runReplay(const std::string& executable, const std::string& args, const std::string& input,
+                  const std::string& setup = "")
 {
     const fs::path out = scratch("out.txt");
     const fs::path dir = out.parent_path();
     std::ofstream(dir / "in.txt") << input;
-    const std::string command = "cd '" + dir.string() + "' && '" VANTOREL_REPLAY "' " + args + " < in.txt > out.txt 2> err.txt";
+    const std::string command = "cd '" + dir.string() + "' && " + (setup.empty() ? "" : setup + " && ") + "'" +
+                                executable + "' " + args + " < in.txt > out.txt 2> err.txt";
     const int raw = std::system(command.c_str());
     Outcome run;
+    run.dir = dir;
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     run.out = slurp(dir / "out.txt");
     run.err = slurp(dir / "err.txt");
     return run;
+}
+
+// The replay of this build, with these arguments (and this standard input), from a scratch folder.
+Outcome replayWith(const std::string& args, const std::string& input = "", const std::string& setup = "")
+{
+    return runReplay(VANTOREL_REPLAY, args, input, setup);
 }
 
 std::string script(const char* name) { return std::string("'") + REPLAY_SCRIPTS + "/" + name + "'"; }
@@ -87,7 +98,7 @@ int countLines(const std::string& text) { return static_cast<int>(std::count(tex
 
 struct Refusal {
     const char* args;
-    const char* input;
+    std::string input;
     const char* message;  // the whole of standard error, one line
 };
 
@@ -110,7 +121,68 @@ INSTANTIATE_TEST_SUITE_P(
                       Refusal{"-", "0 down NOPE\n", "<stdin>:1: unknown key 'NOPE'"},
                       Refusal{"no-such-script.txt", "", "no-such-script.txt:0: the script cannot be opened"},
                       Refusal{"--state /no/such/dir/s.jsonl -", "0 state\n",
-                              "/no/such/dir/s.jsonl:0: the state file cannot be written"}));
+                              "/no/such/dir/s.jsonl:0: the state file cannot be written"},
+                      // Without the refusal the default end, a second past the script, would not fit the clock.
+                      Refusal{"-", "9223372035.5 state\n",
+                              "<stdin>:1: time 9223372035.5 is past the virtual clock's range (9223372034 s)"},
+                      Refusal{"-", "0 state\n1 snap " + std::string(8000, 'x') + "\n",
+                              "<stdin>:2: the line is longer than 4096 characters"}));
+
+// The state file may not be the script, under its own name or any other: it would be overwritten.
+struct StateOnScript {
+    const char* setup;  // shell command run first in the folder, where in.txt holds the script
+    const char* args;
+};
+
+class StateOnTheScript : public ::testing::TestWithParam<StateOnScript> {};
+
+TEST_P(StateOnTheScript, IsRefusedAndTheScriptKept)
+{
+    const std::string input = "0.5 tap ENTER\n1 state\n";
+    const Outcome run = replayWith(GetParam().args, input, GetParam().setup);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "command line:1: --state names the script itself\n");
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(slurp(run.dir / "in.txt"), input);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, StateOnTheScript,
+                         ::testing::Values(StateOnScript{"", "--state in.txt in.txt"},
+                                           StateOnScript{"", "--state ./in.txt in.txt"},
+                                           StateOnScript{"", "--state in.txt -"},
+                                           StateOnScript{"ln in.txt hard.txt", "--state hard.txt in.txt"},
+                                           StateOnScript{"ln -s in.txt soft.txt", "--state in.txt soft.txt"}));
+
+// Output that cannot be written fails the run: one line on standard error names the file, and the
+// status is not 0. The rest of the run still happens.
+struct LostOutput {
+    const char* args;
+    const char* script;
+    const char* file;
+};
+
+class LostOutputs : public ::testing::TestWithParam<LostOutput> {};
+
+// Standard error without the leak checker's closing note on the suppressions it used (sanitized builds).
+std::string withoutLeakReport(const std::string& err)
+{
+    return err.substr(0, err.find("-----------------------------------------------------\nSuppressions used:"));
+}
+
+TEST_P(LostOutputs, FailTheRunNamingTheFile)
+{
+    const Outcome run = replayWith(GetParam().args, GetParam().script);
+    EXPECT_NE(run.status, 0);
+    EXPECT_NE(run.status, 2) << "the run happened: it was not refused";
+    const std::string err = withoutLeakReport(run.err);
+    EXPECT_EQ(countLines(err), 1) << err;
+    EXPECT_NE(err.find(GetParam().file), std::string::npos) << err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, LostOutputs,
+                         ::testing::Values(LostOutput{"--state /dev/full -", "0.5 tap ENTER\n1 state\n", "/dev/full"},
+                                           LostOutput{"-", "0.5 snap /dev/full\n", "/dev/full"},
+                                           LostOutput{"-", "0.5 snap missing/shot.png\n", "missing/shot.png"}));
 
 TEST(Replay, TitleAndHighScoresTakeTurnsEveryFiveSeconds)
 {
@@ -256,6 +328,32 @@ TEST(Replay, SoundsAreListedOnceEachByTheLineAfterTheirStart)
     const std::string firstSounds = field(lines[0], "sounds");
     EXPECT_NE(firstSounds.find("\"SoundFire\""), std::string::npos) << firstSounds;
     EXPECT_EQ(field(lines[1], "sounds").find("\"SoundFire\""), std::string::npos) << "already listed";
+}
+
+// The game shows its folder with backslashes and opens files through that form; a backslash in a
+// real folder name must come back as itself, or the sounds would be looked for in another folder.
+TEST(Replay, SoundsComeFromBesideTheExecutableWhateverItsFolderIsCalled)
+{
+    for (const char* name : {"a\\b", "ends\\", "\\starts"}) {
+        SCOPED_TRACE(name);
+        const fs::path root = scratch("home").parent_path();
+        const fs::path home = root / name;
+        fs::create_directories(home);
+        fs::copy(fs::path(VANTOREL_REPLAY).parent_path() / "sounds", home / "sounds", fs::copy_options::recursive);
+        fs::copy_file(VANTOREL_REPLAY, home / "vantorel-replay");
+        fs::permissions(home / "vantorel-replay", fs::perms::owner_all);
+        // Where a plain '\\'-to-'/' reading leads: a folder of the same shape without sounds.
+        std::string decoy = home.string();
+        std::replace(decoy.begin(), decoy.end(), '\\', '/');
+        fs::create_directories(fs::path(decoy) / "sounds");
+
+        const Outcome run = runReplay((home / "vantorel-replay").string(), "--until 3.5 -", "0.5 tap ENTER\n3.2 state\n");
+        ASSERT_EQ(run.status, 0) << run.err;
+        ASSERT_EQ(run.lines().size(), 2u);
+        const std::string sounds = field(run.lines()[0], "sounds");
+        EXPECT_NE(sounds.find("\"SoundWarning\""), std::string::npos) << sounds;
+        fs::remove_all(root);
+    }
 }
 
 TEST(Replay, WithoutAnAudioDeviceTheGameDoesNotStartAndOneLineIsWritten)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Cross-compiles the game for 64-bit Windows and checks what came out: a GUI executable that
-# needs only system DLLs, carries its manifest, and packs into the release zip.
+# Cross-compiles the game (and the Win32 behaviour tests) for 64-bit Windows and checks what came
+# out: a GUI executable that needs only system DLLs, carries its manifest, and packs into the
+# release zip.
 # usage: cross_build.sh <source tree> <build dir> [sounds dir]
 set -euo pipefail
 src=$1
@@ -11,13 +12,15 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 configure=(cmake -S "$src/platform/windows" -B "$out"
   -DCMAKE_TOOLCHAIN_FILE="$src/cmake/mingw-w64-x86_64.cmake"
-  -DCMAKE_BUILD_TYPE=Release -DVANTOREL_WINDOWS_PROBE=ON -DVANTOREL_SOUNDS_DIR="$sounds")
+  -DCMAKE_BUILD_TYPE=Release -DVANTOREL_WERROR=ON -DVANTOREL_WINDOWS_PROBE=ON -DVANTOREL_WINDOWS_CONFORMANCE=ON
+  -DVANTOREL_SOUNDS_DIR="$sounds")
 timeout 120 "${configure[@]}" >"$out.configure.log" 2>&1 || { cat "$out.configure.log"; fail "configure"; }
 timeout 400 cmake --build "$out" -j"$(nproc)" || fail "build"
 timeout 60 cmake --build "$out" --target release || fail "release zip"
 
 exe=$out/vantorel.exe
 [ -f "$exe" ] || fail "no vantorel.exe"
+[ -f "$out/vantorel-conformance.exe" ] || fail "no vantorel-conformance.exe"
 headers=$(x86_64-w64-mingw32-objdump -p "$exe")
 grep -q 'Magic.*020b' <<<"$headers" || fail "not a 64-bit executable"
 grep -q 'Subsystem.*Windows GUI' <<<"$headers" || fail "not a GUI executable"

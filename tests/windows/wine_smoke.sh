@@ -5,11 +5,15 @@
 # game with exit status 0.
 # usage: wine_smoke.sh <windows build dir>      exit 77: Wine cannot start on this machine
 set -uo pipefail
+# shellcheck source=tests/windows/wine_env.sh
+source "$(dirname "$0")/wine_env.sh"
 build=$1
 exe=$build/vantorel.exe
 probe_exe=$build/vantorel-probe.exe
 title="Zembrik Vantorel Test"
 skip=77
+# shellcheck source=find_window.sh
+. "$(dirname "$0")/find_window.sh"
 
 fail() {
   echo "FAIL: $*" >&2
@@ -24,40 +28,19 @@ step() { echo "== $*"; }
 
 work=$(mktemp -d /tmp/vantorel-wine.XXXXXX)
 pids=()
-cleanup() {
-  [ -n "${WINEPREFIX:-}" ] && timeout 10 wineserver -k >/dev/null 2>&1
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+trap wine_cleanup EXIT
 
-# The 64-bit loader directly: no 32-bit Wine is needed for a 64-bit game. VANTOREL_WINE names
-# another one.
-wine=${VANTOREL_WINE:-/usr/lib/wine/wine64}
-[ -x "$wine" ] || wine=$(command -v wine64 || command -v wine || true)
+wine=$(wine_loader)
 if [ -z "$wine" ]; then
   echo "SKIP: Wine is not installed"
   exit $skip
 fi
-
-# A fresh prefix of our own; no Mono or Gecko downloads, no debug chatter, no crash dialog.
-export WINEPREFIX=$work/prefix
-export WINEDLLOVERRIDES="mscoree,mshtml="
-export WINEDEBUG=-all
-export HOME=$work/home XDG_RUNTIME_DIR=$work/run
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
+wine_environment
 
 # The display and the sound server come first: Wine's desktop process, started with the prefix,
 # keeps the display it found.
 step "starting a virtual display, a window manager and a null audio sink"
-# Xvfb picks a free display itself and tells its number through the pipe.
-mkfifo "$work/display"
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-read -r -t 20 display <"$work/display" || { cat "$work/xvfb.log"; fail "Xvfb did not start"; }
-export DISPLAY=:$display
+start_virtual_display 1600x1000x24 || fail "Xvfb did not start"
 openbox >"$work/openbox.log" 2>&1 &
 pids+=($!)
 timeout 60 pulseaudio --daemonize=no --exit-idle-time=-1 --disallow-exit -n \
@@ -73,24 +56,19 @@ done
 timeout 5 pactl info >/dev/null 2>&1 || { cat "$work/pulse.log"; fail "PulseAudio did not start"; }
 
 step "creating the Wine prefix"
-if ! timeout 120 "$wine" wineboot -i >"$work/wineboot.log" 2>&1 || [ ! -d "$WINEPREFIX/drive_c/windows/system32" ]; then
-  cat "$work/wineboot.log"
-  echo "SKIP: Wine cannot start on this machine"
-  exit $skip
-fi
-# No font is called "Veranda" under Wine: let it stand for DejaVu Sans. A crash prints its trace
-# instead of waiting on a dialog.
-cat >"$work/settings.reg" <<'EOF'
-REGEDIT4
-
+# No font is called "Veranda" under Wine: let it stand for DejaVu Sans.
+create_wine_prefix "$wine" <<'EOF'
 [HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]
 "Veranda"="DejaVu Sans"
-
-[HKEY_CURRENT_USER\Software\Wine\WineDbg]
-"ShowCrashDialog"=dword:00000000
 EOF
-timeout 60 "$wine" regedit /S "$(timeout 10 "$wine" winepath -w "$work/settings.reg" 2>/dev/null)" ||
-  fail "could not write the Wine settings"
+case $? in
+  0) ;;
+  77)
+    echo "SKIP: Wine cannot start on this machine"
+    exit $skip
+    ;;
+  *) fail "could not write the Wine settings" ;;
+esac
 
 step "checking the identifiers the game passes to Windows"
 timeout 60 "$wine" "$probe_exe" identifiers || fail "identifiers"
@@ -124,8 +102,7 @@ read -r word width height <"$work/client.txt"
 echo "client area: ${width} x ${height}"
 [ "$word $width $height" = "client 1280 720" ] || fail "client area is ${width} x ${height}, not 1280 x 720"
 
-xwin=$(timeout 10 xdotool search --sync --onlyvisible --name "^$title\$" | head -n 1)
-[ -n "$xwin" ] || fail "no X window for \"$title\""
+xwin=$(find_window "$title") || fail "no X window for \"$title\""
 
 step "playing a few seconds on the keyboard"
 # What the game plays goes to the null sink; its monitor is recorded while the keys go in.
@@ -222,7 +199,7 @@ if [ "$code" = 137 ] || [ "$code" = 139 ]; then
   echo "WARNING: Wine's process teardown ended with signal status $code; closing once more"
   start_game "$work/again.status"
   wait_for_window || fail "the window did not appear again"
-  xwin=$(timeout 10 xdotool search --sync --onlyvisible --name "^$title\$" | head -n 1)
+  xwin=$(find_window "$title") || fail "no X window for \"$title\" on the second run"
   timeout 10 wmctrl -i -c "$xwin" || fail "cannot close the window"
   code=$(wait_for_exit "$work/again.status" "the game, its window closed,") || exit 1
 fi

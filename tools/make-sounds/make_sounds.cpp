@@ -252,8 +252,12 @@ int main(int argc, char** argv)
         const std::string bytes = wavFile(sound.make());
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        // The last bytes may only reach the disk when the file is closed, and a full disk says so there.
+        out.close();
         if (!out) {
             std::fprintf(stderr, "make-sounds: cannot write %s\n", path.string().c_str());
+            // No truncated file is left behind for the next build to take as made.
+            std::filesystem::remove(path, error);
             return 1;
         }
     }

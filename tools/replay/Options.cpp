@@ -50,6 +50,21 @@ std::optional<std::int64_t> parseSeconds(const std::string& text)
     return seconds * kNanosecondsPerSecond + nanos;
 }
 
+ClockTime parseClockTime(const std::string& text)
+{
+    if (const auto ns = parseSeconds(text)) {
+        if (*ns <= kLatestTimeNs) return {*ns, TimeProblem::None};
+        return {0, TimeProblem::PastTheClock};
+    }
+    // Well-formed but too large for parseSeconds: digits with at most one dot.
+    const bool decimal = text.find_first_not_of("0123456789.") == std::string::npos &&
+                         text.find_first_of("0123456789") != std::string::npos &&
+                         text.find('.') == text.rfind('.');
+    return {0, decimal ? TimeProblem::PastTheClock : TimeProblem::NotATime};
+}
+
+std::string pastTheClock() { return "past the virtual clock's range (" + std::to_string(kLatestSeconds) + " s)"; }
+
 std::variant<Options, std::string> parseOptions(const std::vector<std::string>& arguments)
 {
     Options options;
@@ -81,12 +96,15 @@ std::variant<Options, std::string> parseOptions(const std::vector<std::string>& 
                     return where + "--dpi needs a number from 1 to 2000, not '" + *v + "'";
                 options.dpi = static_cast<float>(dpi);
             } else if (arg == "--until") {
-                const auto ns = parseSeconds(*v);
-                if (!ns) return where + "--until needs a time in seconds, not '" + *v + "'";
-                options.untilNs = *ns;
+                const ClockTime until = parseClockTime(*v);
+                if (until.problem == TimeProblem::NotATime)
+                    return where + "--until needs a time in seconds, not '" + *v + "'";
+                if (until.problem == TimeProblem::PastTheClock) return where + "--until " + *v + " is " + pastTheClock();
+                options.untilNs = until.ns;
             } else if (arg == "--state") {
                 if (v->empty()) return where + "--state needs a file name";
                 options.stateFile = *v;
+                options.stateArgument = static_cast<int>(i);  // the option's position: its value is at i + 1
             } else {
                 const auto n = parseWhole<int>(*v, 1, 1'000'000);
                 if (!n) return where + "--draw-every needs a whole number from 1, not '" + *v + "'";

@@ -13,7 +13,6 @@
 #include "platform/core/HarnessServices.h"
 #include "platform/headless/audio_control.h"
 #include "platform/headless/control.h"
-#include "tools/replay/PngWriter.h"
 
 namespace replay {
 
@@ -22,6 +21,7 @@ namespace hl = platform::headless;
 namespace {
 
 constexpr std::int64_t kOneSecondNs = 1'000'000'000;  // the default run goes on a second past the script
+constexpr int kOutputLost = 1;  // the exit status of a run whose snapshots were not all written
 
 std::int64_t wallNanoseconds()
 {
@@ -121,8 +121,10 @@ void Runner::endOfPass(std::int64_t pass)
         if (!frame || frame->pass != pass) {
             std::fprintf(stderr, "vantorel-replay: pass %lld drew no frame; %s not written\n",
                          static_cast<long long>(pass), path.c_str());
-        } else if (!writeRgbaPng(*frame, path, problem)) {
+            outputLost_ = true;
+        } else if (!hl::writePng(*frame, path, &problem)) {
             std::fprintf(stderr, "vantorel-replay: %s: %s\n", path.c_str(), problem.c_str());
+            outputLost_ = true;
         }
     }
     snaps_.clear();
@@ -229,7 +231,7 @@ int Runner::run()
         const std::string summary = timedemoSummary(hl::frameTimings(), wallNs);
         std::fprintf(stderr, "%s\n", summary.c_str());
     }
-    return 0;
+    return outputLost_ ? kOutputLost : 0;
 }
 
 }  // namespace replay

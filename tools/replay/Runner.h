@@ -21,7 +21,7 @@ class Runner {
 public:
     Runner(const Options& options, Script script, std::FILE* stateOut);
     // Configures the backend, runs WinMain until the game quits or the time is up, writes the last
-    // state line; the replay's exit status (0).
+    // state line; the replay's exit status: 0, or 1 when a snapshot could not be written.
     int run();
 
 private:
@@ -50,6 +50,7 @@ private:
     std::optional<std::int64_t> stoppedAfter_;  // the last pass, when the time ran out
     WindowFacts lastWindow_;          // kept for the last line, when the window may be gone
     bool gameRunning_ = false;        // inside WinMain, where the GameApp exists
+    bool outputLost_ = false;         // a snapshot was not written
 };
 
 }  // namespace replay

@@ -18,6 +18,29 @@ std::string upper(std::string s)
     return s;
 }
 
+std::string lower(std::string s)
+{
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+
+// A script line holds at most this many characters; a longer one is refused, not read to its end.
+constexpr std::size_t kMaxLine = 4096;
+
+enum class LineRead { Line, End, TooLong };
+
+// The next line without its line break, read no further than one character past the limit.
+LineRead readLine(std::istream& in, std::string& line)
+{
+    line.clear();
+    for (int c = in.get(); c != std::char_traits<char>::eof(); c = in.get()) {
+        if (c == '\n') return LineRead::Line;
+        if (line.size() == kMaxLine) return LineRead::TooLong;
+        line.push_back(static_cast<char>(c));
+    }
+    return line.empty() ? LineRead::End : LineRead::Line;  // a last line may lack its break
+}
+
 std::optional<int> wholeIn(const std::string& text, int low, int high)
 {
     int value = 0;
@@ -45,8 +68,8 @@ std::optional<int> parseKey(const std::string& name)
         {"ENTER", VK_RETURN}, {"ESCAPE", VK_ESCAPE}, {"SPACE", VK_SPACE}, {"TAB", VK_TAB},
         {"SHIFT", VK_SHIFT}, {"CONTROL", VK_CONTROL},
     };
-    if (name.rfind("vk:", 0) == 0) return wholeIn(name.substr(3), 1, 254);
     const std::string key = upper(name);
+    if (key.rfind("VK:", 0) == 0) return wholeIn(name.substr(3), 1, 254);
     if (const auto it = named.find(key); it != named.end()) return it->second;
     if (key.size() == 1 && ((key[0] >= 'A' && key[0] <= 'Z') || (key[0] >= '0' && key[0] <= '9'))) return key[0];
     if (key.size() >= 2 && key[0] == 'F') {
@@ -63,7 +86,7 @@ std::optional<WPARAM> parseEdge(const std::string& name)
         {"bottom", WMSZ_BOTTOM},   {"topleft", WMSZ_TOPLEFT},     {"topright", WMSZ_TOPRIGHT},
         {"bottomleft", WMSZ_BOTTOMLEFT}, {"bottomright", WMSZ_BOTTOMRIGHT},
     };
-    const auto it = edges.find(name);
+    const auto it = edges.find(lower(name));
     if (it == edges.end()) return std::nullopt;
     return it->second;
 }
@@ -84,11 +107,12 @@ std::variant<Script, std::string> parseScript(std::istream& in, const std::strin
     std::string text;
     int lineNumber = 0;
     std::int64_t lastTime = 0;
-    while (std::getline(in, text)) {
+    for (LineRead read = readLine(in, text); read != LineRead::End; read = readLine(in, text)) {
         ++lineNumber;
         const auto fail = [&](const std::string& problem) {
             return std::variant<Script, std::string>{name + ":" + std::to_string(lineNumber) + ": " + problem};
         };
+        if (read == LineRead::TooLong) return fail("the line is longer than " + std::to_string(kMaxLine) + " characters");
         if (const auto hash = text.find('#'); hash != std::string::npos) text.erase(hash);
         std::istringstream words(text);
         std::vector<std::string> tokens;
@@ -97,13 +121,14 @@ std::variant<Script, std::string> parseScript(std::istream& in, const std::strin
 
         Event event;
         event.line = lineNumber;
-        const auto time = parseSeconds(tokens[0]);
-        if (!time) return fail("'" + tokens[0] + "' is not a time in seconds");
-        if (*time < lastTime) return fail("time " + tokens[0] + " is earlier than the line before");
-        lastTime = *time;
-        event.timeNs = *time;
+        const ClockTime time = parseClockTime(tokens[0]);
+        if (time.problem == TimeProblem::NotATime) return fail("'" + tokens[0] + "' is not a time in seconds");
+        if (time.problem == TimeProblem::PastTheClock) return fail("time " + tokens[0] + " is " + pastTheClock());
+        if (time.ns < lastTime) return fail("time " + tokens[0] + " is earlier than the line before");
+        lastTime = time.ns;
+        event.timeNs = time.ns;
         if (tokens.size() < 2) return fail("an action must follow the time");
-        const auto found = actions.find(tokens[1]);
+        const auto found = actions.find(lower(tokens[1]));
         if (found == actions.end()) return fail("unknown action '" + tokens[1] + "'");
         event.action = found->second.first;
         const std::size_t wanted = static_cast<std::size_t>(found->second.second);
@@ -122,9 +147,12 @@ std::variant<Script, std::string> parseScript(std::istream& in, const std::strin
             if (!key) return fail("unknown key '" + args[0] + "'");
             event.key = *key;
             if (event.action == Action::Hold) {
-                const auto held = parseSeconds(args[1]);
-                if (!held) return fail("'" + args[1] + "' is not a duration in seconds");
-                event.holdNs = *held;
+                const ClockTime held = parseClockTime(args[1]);
+                if (held.problem == TimeProblem::NotATime) return fail("'" + args[1] + "' is not a duration in seconds");
+                // The key's release must lie on the clock as well.
+                if (held.problem == TimeProblem::PastTheClock || held.ns > kLatestTimeNs - event.timeNs)
+                    return fail("the hold of " + args[1] + " s ends " + pastTheClock());
+                event.holdNs = held.ns;
             }
             break;
         }

@@ -1,8 +1,11 @@
 // vantorel-replay: the real game on the headless backend, driven by a script on a virtual clock.
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <string>
+#include <system_error>
 
 #include "tools/replay/Options.h"
 #include "tools/replay/Runner.h"
@@ -11,11 +14,20 @@
 namespace {
 
 constexpr int kUsageError = 2;  // a bad option or script: nothing is run
+constexpr int kOutputLost = 1;  // the run happened, but some of what it wrote did not reach its file
 
 int refuse(const std::string& problem)
 {
     std::fprintf(stderr, "%s\n", problem.c_str());
     return kUsageError;
+}
+
+// Whether two names lead to one file (through links, other spellings, or standard input's file).
+bool sameFile(const std::string& a, const std::string& b)
+{
+    const auto path = [](const std::string& name) { return std::filesystem::path(name == "-" ? "/dev/stdin" : name); };
+    std::error_code error;
+    return std::filesystem::equivalent(path(a), path(b), error) && !error;
 }
 
 }  // namespace
@@ -41,6 +53,10 @@ int main(int argc, char** argv)
     }
     if (auto* problem = std::get_if<std::string>(&script)) return refuse(*problem);
 
+    // Opening the state file empties it: it must not be the script, under whatever name.
+    if (options.stateFile != "-" && sameFile(options.stateFile, options.script))
+        return refuse("command line:" + std::to_string(options.stateArgument) + ": --state names the script itself");
+
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> stateFile(nullptr, std::fclose);
     std::FILE* out = stdout;
     if (options.stateFile != "-") {
@@ -49,5 +65,15 @@ int main(int argc, char** argv)
         out = stateFile.get();
     }
     replay::Runner runner(options, std::get<replay::Script>(std::move(script)), out);
-    return runner.run();
+    const int status = runner.run();
+
+    // Whether every state line reached its file is known only once it is flushed and closed.
+    bool written = std::fflush(out) == 0 && std::ferror(out) == 0;
+    if (stateFile) written = std::fclose(stateFile.release()) == 0 && written;
+    if (!written) {
+        const std::string name = options.stateFile == "-" ? "<stdout>" : options.stateFile;
+        std::fprintf(stderr, "vantorel-replay: %s: the state lines could not be written\n", name.c_str());
+        return kOutputLost;
+    }
+    return status;
 }

@@ -1,0 +1,19 @@
+// What the leak checker is told to look past: memory that libraries under the layer keep for the
+// life of the process, or lose at exit, and free no other way. None of it is the game's or the
+// layer's, so every leak of ours is still reported. Each backend hands this list to the checker
+// (__lsan_default_suppressions may be defined once in a program, and every program links exactly
+// one backend).
+#pragma once
+
+namespace platform {
+
+inline constexpr const char kLibraryLeakSuppressions[] =
+    // fontconfig keeps pieces of its configuration, read once per process, out of reach of any
+    // pointer; its frames (and expat's, which parses it) are all a fast unwind sees of them.
+    "leak:XML_ParseBuffer\n"
+    "leak:libfontconfig.so\n"
+    // libdbus, which SDL's video starts, keeps its connection's buffers until dbus_shutdown(),
+    // which no library may call for the program and SDL 2.26 does not.
+    "leak:libdbus-1.so\n";
+
+}  // namespace platform
