@@ -8,9 +8,18 @@
 
 namespace platform::cairo {
 
+namespace {
+
+// About how many pixels of a trail's blending a circle costs (work is counted in those): its edge,
+// a few pixels deep with an area worked out for each, and its middle, which is only filled.
+double circleWork(double radius) { return 110 * radius + 0.4 * radius * radius; }
+
+}  // namespace
+
 void BandList::addRect(double left, double top, double right, double bottom, SolidColour colour)
 {
     if (!std::isfinite(left + top + right + bottom) || !(left < right) || !(top < bottom)) return;
+    work_ += (right - left) * (bottom - top) / 8;
     add({RectShape{left, top, right, bottom}, Blender(colour), top - 1, bottom + 1});
 }
 
@@ -34,6 +43,7 @@ void BandList::addLine(double x0, double y0, double x1, double y1, double width,
     constexpr int kPatternRows = 16;
     auto& line = std::get<LineShape>(shape.geometry);
     if (line.bodyTo - line.bodyFrom + 1 >= kPatternRows) line.pattern = patterns_.find(line, shape.colour);
+    work_ += line.length * (width + 2);
     add(shape);
 }
 
@@ -41,6 +51,7 @@ void BandList::addImage(std::shared_ptr<const BandImage> image, int left, int to
 {
     if (image == nullptr || image->coverageOnly()) return;
     const int height = image->height();
+    work_ += static_cast<double>(image->width()) * height / 2;
     shapes_.push_back({ImageShape{std::move(image), left, top}, Blender({0, 0, 0, 0}), static_cast<double>(top),
                        static_cast<double>(top + height - 1)});
 }
@@ -49,6 +60,7 @@ void BandList::addMask(std::shared_ptr<const BandImage> image, int left, int top
 {
     if (image == nullptr || !image->coverageOnly() || source == 0) return;
     const int height = image->height();
+    work_ += static_cast<double>(image->width()) * height / 2;
     shapes_.push_back({MaskShape{std::move(image), left, top, source}, Blender({0, 0, 0, 0}), static_cast<double>(top),
                        static_cast<double>(top + height - 1)});
 }
@@ -56,6 +68,7 @@ void BandList::addMask(std::shared_ptr<const BandImage> image, int left, int top
 void BandList::addDisc(double cx, double cy, double radius, SolidColour colour)
 {
     if (!std::isfinite(cx + cy + radius) || !(radius > 0)) return;
+    work_ += circleWork(radius);
     add({CircleShape::make(cx, cy, radius, 0, Blender(colour)), Blender(colour), cy - radius - 1.5, cy + radius + 1.5});
 }
 
@@ -67,6 +80,7 @@ void BandList::addRing(double cx, double cy, double radius, double width, SolidC
     if (blender.invisible()) return;
     const double outer = radius + width / 2;
     const double inner = radius - width / 2;
+    work_ += circleWork(outer);
     // A rim drawn right over a circle of the same centre (a blast) joins it, so that their shared
     // pixels are visited once.
     if (shapes_.size() > settled_) {
@@ -128,12 +142,18 @@ void BandList::drawRows(const PixelBuffer& pixels, double top, double bottom)
 
 void BandList::drawInto(const PixelBuffer& pixels, bool helped)
 {
-    // Below about half a 720p frame the helpers' waking costs more than they save.
-    constexpr long kHelpedPixels = 500'000;
-    if (helped && !shapes_.empty() && static_cast<long>(pixels.width) * pixels.height >= kHelpedPixels) {
+    // One helper for every so much work: a helper's waking and its cold caches cost about what it
+    // draws in a tenth of a millisecond, so frames lighter than that (a title, a quiet battle)
+    // stay on the caller alone.
+    constexpr double kWorkPerHelper = 150'000;
+    const double clear = !shapes_.empty() && std::holds_alternative<FillShape>(shapes_[0].geometry)
+                             ? static_cast<double>(pixels.width) * pixels.height / 16
+                             : 0;
+    const int helping = static_cast<int>((work_ + clear) / kWorkPerHelper);
+    if (helped && !shapes_.empty() && helping > 0) {
         const int bands = (pixels.height + kBandRows - 1) / kBandRows;
         drawn_.resize(static_cast<std::size_t>(bands), 0);
-        BandWorkers::shared().run(bands, [&](int band) { drawBand(pixels, band); });
+        BandWorkers::shared().run(bands, [&](int band) { drawBand(pixels, band); }, helping);
     } else {
         drawRows(pixels, 0, pixels.height);
     }

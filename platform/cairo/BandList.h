@@ -50,6 +50,7 @@ public:
         shapes_.clear();
         drawn_.clear();
         settled_ = 0;
+        work_ = 0;
     }
     // Brings the rows from `top` to `bottom` (device pixels, any values) up to date.
     void drawRows(const PixelBuffer& pixels, double top, double bottom);
@@ -65,6 +66,7 @@ private:
     std::vector<SolidShape> shapes_;
     std::vector<std::size_t> drawn_;  // per band of rows: how many shapes it has drawn
     std::size_t settled_ = 0;         // shapes before this one may have been drawn in some band
+    double work_ = 0;                 // about how many pixels' blending the waiting shapes cost
     LinePatterns patterns_;
 };
 

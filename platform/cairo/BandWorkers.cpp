@@ -31,10 +31,11 @@ void BandWorkers::drain(const std::function<void(int)>& job, int count)
     for (int i = next_.fetch_add(1); i < count; i = next_.fetch_add(1)) job(i);
 }
 
-void BandWorkers::run(int count, const std::function<void(int)>& job)
+void BandWorkers::run(int count, const std::function<void(int)>& job, int helping)
 {
+    helping = std::min(helping, helpers());
     std::unique_lock lock(mutex_);
-    if (running_ || threads_.empty()) {
+    if (running_ || helping <= 0) {
         lock.unlock();
         for (int i = 0; i < count; ++i) job(i);
         return;
@@ -45,7 +46,7 @@ void BandWorkers::run(int count, const std::function<void(int)>& job)
     next_.store(0);
     ++generation_;
     lock.unlock();
-    wake_.notify_all();
+    for (int i = 0; i < helping; ++i) wake_.notify_one();
     drain(job, count);
     lock.lock();
     // Every job is taken; helpers that wake from now on find nothing to do.

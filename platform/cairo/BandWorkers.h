@@ -24,9 +24,9 @@ public:
     BandWorkers& operator=(const BandWorkers&) = delete;
 
     int helpers() const { return static_cast<int>(threads_.size()); }
-    // Calls job(i) once for every i in [0, count), on the caller and the helpers; returns when
-    // all are done. A call made while another runs does its jobs alone.
-    void run(int count, const std::function<void(int)>& job);
+    // Calls job(i) once for every i in [0, count), on the caller and up to `helping` helpers;
+    // returns when all are done. A call made while another runs does its jobs alone.
+    void run(int count, const std::function<void(int)>& job, int helping);
 
 private:
     void serve();

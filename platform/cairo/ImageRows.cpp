@@ -4,6 +4,11 @@
 #include <cstring>
 
 #include "platform/cairo/ShapeRows.h"
+#include "platform/cairo/Simd.h"
+
+#if defined(VANTOREL_HAS_AVX2_PATHS)
+#include <immintrin.h>
+#endif
 
 namespace platform::cairo {
 
@@ -60,9 +65,82 @@ inline __m128i over4(__m128i sourceLow, __m128i sourceHigh, __m128i destination)
 }
 #endif
 
+#if defined(VANTOREL_HAS_AVX2_PATHS)
+[[gnu::target("avx2")]] inline __m256i mulDiv255x(__m256i x, __m256i a)
+{
+    const __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(x, a), _mm256_set1_epi16(128));
+    return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+}
+
+[[gnu::target("avx2")]] inline __m256i keepOfx(__m256i pixels16)
+{
+    return _mm256_sub_epi16(_mm256_set1_epi16(255), _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(pixels16, 0xFF), 0xFF));
+}
+
+// over4 for eight pixels (sources unpacked: pixels 0, 1 | 4, 5 and 2, 3 | 6, 7).
+[[gnu::target("avx2")]] inline __m256i over8(__m256i sourceLow, __m256i sourceHigh, __m256i destination)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i low = _mm256_add_epi16(sourceLow, mulDiv255x(_mm256_unpacklo_epi8(destination, zero), keepOfx(sourceLow)));
+    const __m256i high = _mm256_add_epi16(sourceHigh, mulDiv255x(_mm256_unpackhi_epi8(destination, zero), keepOfx(sourceHigh)));
+    return _mm256_packus_epi16(low, high);
+}
+
+// overRun's groups of eight; returns how many pixels it did.
+[[gnu::target("avx2")]] int overEights(std::uint32_t* to, const std::uint32_t* from, int count)
+{
+    int i = 0;
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i alphas = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    for (; i + 8 <= count; i += 8) {
+        const __m256i source = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i));
+        if (_mm256_testz_si256(source, source)) continue;  // nothing to add
+        auto* at = reinterpret_cast<__m256i*>(to + i);
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(source, alphas), alphas)) == -1) {
+            _mm256_storeu_si256(at, source);
+            continue;
+        }
+        _mm256_storeu_si256(at, over8(_mm256_unpacklo_epi8(source, zero), _mm256_unpackhi_epi8(source, zero),
+                                      _mm256_loadu_si256(at)));
+    }
+    return i;
+}
+
+// maskRun's groups of eight; returns how many pixels it did.
+[[gnu::target("avx2")]] int maskEights(std::uint32_t* to, const std::uint8_t* coverage, int count, std::uint32_t source)
+{
+    int i = 0;
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i solid = _mm256_set1_epi32(static_cast<int>(source));
+    const __m256i colour = _mm256_unpacklo_epi8(solid, zero);
+    const bool opaque = (source >> 24) == 255;
+    for (; i + 8 <= count; i += 8) {
+        std::uint64_t eight = 0;
+        std::memcpy(&eight, coverage + i, 8);
+        if (eight == 0) continue;
+        auto* at = reinterpret_cast<__m256i*>(to + i);
+        if (eight == ~std::uint64_t{0} && opaque) {
+            _mm256_storeu_si256(at, solid);
+            continue;
+        }
+        // Each coverage byte in the four lanes of its pixel, in the unpacked pixels' order.
+        const __m256i words = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(coverage + i)));
+        const __m256i c16 = _mm256_packs_epi32(words, words);  // c0 .. c3 c0 .. c3 | c4 .. c7 c4 .. c7
+        const __m256i pairs = _mm256_unpacklo_epi16(c16, c16);
+        const __m256i low = _mm256_unpacklo_epi32(pairs, pairs);
+        const __m256i high = _mm256_unpackhi_epi32(pairs, pairs);
+        _mm256_storeu_si256(at, over8(mulDiv255x(colour, low), mulDiv255x(colour, high), _mm256_loadu_si256(at)));
+    }
+    return i;
+}
+#endif
+
 void overRun(std::uint32_t* to, const std::uint32_t* from, int count)
 {
     int i = 0;
+#if defined(VANTOREL_HAS_AVX2_PATHS)
+    if (count >= 8 && hasAvx2()) i = overEights(to, from, count);
+#endif
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
     const __m128i alphas = _mm_set1_epi32(static_cast<int>(0xFF000000u));
@@ -86,6 +164,9 @@ void overRun(std::uint32_t* to, const std::uint32_t* from, int count)
 void maskRun(std::uint32_t* to, const std::uint8_t* coverage, int count, std::uint32_t source)
 {
     int i = 0;
+#if defined(VANTOREL_HAS_AVX2_PATHS)
+    if (count >= 8 && hasAvx2()) i = maskEights(to, coverage, count, source);
+#endif
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
     const __m128i colour = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(source)), zero);

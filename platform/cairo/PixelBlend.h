@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/cairo/Simd.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -38,6 +40,10 @@ inline std::uint32_t scalePixel(std::uint32_t p, std::uint32_t f)
 // 32-bit pixels a store per pixel here, and the frame's clear is the largest run of all.
 inline void fillPixels(std::uint32_t* from, std::uint32_t* to, std::uint32_t value)
 {
+    if (to - from >= 64 && hasAvx2()) {  // the frame's clear and the middles of large shapes
+        fillPixelsAvx2(from, to, value);
+        return;
+    }
 #if defined(__SSE2__)
     const __m128i four = _mm_set1_epi32(static_cast<int>(value));
     for (; from + 16 <= to; from += 16) {

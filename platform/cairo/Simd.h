@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 
 namespace platform::cairo {
 
@@ -14,5 +15,8 @@ namespace platform::cairo {
 bool hasAvx2();
 // Tests turn the AVX2 forms off to check that the SSE2 ones draw the same.
 void allowAvx2(bool allowed);
+
+// Sets every pixel of [from, to) to value with 32-byte stores; only where hasAvx2().
+void fillPixelsAvx2(std::uint32_t* from, std::uint32_t* to, std::uint32_t value);
 
 }  // namespace platform::cairo

@@ -15,7 +15,7 @@ TEST(BandWorkers, EveryJobRunsOnceRunAfterRun)
     for (int run = 0; run < 200; ++run) {
         const int count = 1 + run % 70;
         std::vector<std::atomic<int>> calls(static_cast<std::size_t>(count));
-        workers.run(count, [&](int i) { calls[static_cast<std::size_t>(i)].fetch_add(1); });
+        workers.run(count, [&](int i) { calls[static_cast<std::size_t>(i)].fetch_add(1); }, 3);
         for (int i = 0; i < count; ++i) ASSERT_EQ(1, calls[static_cast<std::size_t>(i)].load()) << "run " << run << " job " << i;
     }
 }
@@ -24,7 +24,7 @@ TEST(BandWorkers, RunStartedFromAJobDoesItsJobsAlone)
 {
     platform::cairo::BandWorkers workers(2);
     std::atomic<int> inner{0};
-    workers.run(4, [&](int) { workers.run(3, [&](int) { inner.fetch_add(1); }); });
+    workers.run(4, [&](int) { workers.run(3, [&](int) { inner.fetch_add(1); }, 2); }, 2);
     EXPECT_EQ(12, inner.load());
 }
 
