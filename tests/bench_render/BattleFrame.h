@@ -27,7 +27,9 @@ struct BattleScene {
 };
 
 enum class Scene {
-    Mixed,            // a made-up busy frame: 42 short trails, 30 interceptors, 40 blasts of any size
+    // A made-up busy frame, the benchmark's first: 42 short trails, 30 interceptors and 40 blasts of
+    // any size. No wave reaches it (each of a wave's 72 objects flies or has burst, never both).
+    Mixed,
     LongTrails,       // every missile and interceptor of the largest wave in flight, at its longest
     FullBlasts,       // every missile and interceptor of that wave burst at once, at full radius
     TrailsAndBlasts,  // every missile at its longest, every interceptor burst at full radius
