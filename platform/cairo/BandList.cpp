@@ -1,10 +1,10 @@
-// The waiting solid shapes and the bands of rows they are drawn in.
+// The waiting shapes and kept images, and the bands of rows they are drawn in.
 #include "platform/cairo/BandList.h"
-
-#include "platform/cairo/BandWorkers.h"
 
 #include <algorithm>
 #include <cmath>
+
+#include "platform/cairo/BandWorkers.h"
 
 namespace platform::cairo {
 

@@ -199,7 +199,7 @@ void Canvas::clear(const D2D1_COLOR_F* color)
         cairo_restore(cr_);
         return;
     }
-    // The clear waits with the solid shapes, so that each band of rows is cleared right before
+    // The clear waits with the band list's shapes, so that each band of rows is cleared right before
     // the frame's shapes are drawn into it, while it is in the caches.
     shapes_.fill({c.r, c.g, c.b, c.a});
 }

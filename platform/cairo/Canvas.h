@@ -51,12 +51,13 @@ public:
     // (tests compare the two).
     const ImageCache& shapeCache() const { return shapeCache_; }
     void setShapeCaching(bool on) { shapeCaching_ = on; }
-    // Solid lines, circles, rectangles and the clear are drawn band by band by BandList;
-    // turned off, they go through Cairo like every other call (tests compare the two).
+    // Solid lines, circles, rectangles, the clear and kept glyphs and fills are drawn band by band
+    // by the BandList; turned off, they go through Cairo like every other call (tests compare the
+    // two).
     void setBandRasterising(bool on) { bandRasterising_ = on; }
     // Whether a large frame's bands are shared with helper threads (on by default).
     void setBandHelpers(bool on) { bandHelpers_ = on; }
-    // Draws whatever still waits (the solid shapes) into the pixels.
+    // Draws whatever still waits in the band list into the pixels.
     void finishPending() { drawShapes(); }
 
 private:
