@@ -99,7 +99,9 @@ BattleScene makeScene(Scene which)
         // Every trail there can be at once (no blast yet, or some object would have burst): 42
         // missiles, and the 30 interceptors of a wave (10 per base). An interceptor flies from its
         // base to where the cursor was (anywhere on the frame) and its trail is longest to the top
-        // corner farther from its base; the middle base's are shorter, to either corner.
+        // corner farther from its base; the middle base's are shorter, to either corner. A frame
+        // fires at most three, so the last ones fired are a few frames short of this when the first
+        // arrive: the scene is the bound the rules come within a few frames of.
         addLongMissileTrails(scene, level);
         for (int base = 0; base < 3; ++base) {
             const LevelPoint from = level.launchPoints[base];
@@ -112,8 +114,9 @@ BattleScene makeScene(Scene which)
     case Scene::FullBlasts:
         // Every object of the wave bursts once (a missile when hit or when it arrives, an
         // interceptor at its target) and a blast reaches full radius one second after it began:
-        // 42 + 30 blasts at full radius when they all burst together. Missiles burst on their
-        // paths (down to the cities at 0.85), interceptors anywhere.
+        // 42 + 30 blasts at full radius when they all burst together (as a bound: bursts a frame or
+        // two apart are a few per cent smaller). Missiles burst on their paths (down to the cities
+        // at 0.85), interceptors anywhere.
         addFullBlasts(scene, level, static_cast<int>(level.missilesPerWave) + interceptorsPerWave(level), 12, 0.85f);
         break;
     case Scene::TrailsAndBlasts:
