@@ -8,23 +8,22 @@
 namespace platform::cairo {
 
 namespace {
-std::atomic<bool> avx2Allowed{true};
-}
 
-bool hasAvx2()
+bool processorHasAvx2()
 {
 #if defined(VANTOREL_HAS_AVX2_PATHS)
-    static const bool has = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    return has && avx2Allowed.load(std::memory_order_relaxed);
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
 #else
     return false;
 #endif
 }
 
-void allowAvx2(bool allowed) { avx2Allowed.store(allowed, std::memory_order_relaxed); }
+}  // namespace
+
+std::atomic<bool> detail::avx2InUse{processorHasAvx2()};
+
+void allowAvx2(bool allowed) { detail::avx2InUse.store(allowed && processorHasAvx2(), std::memory_order_relaxed); }
 
 #if defined(VANTOREL_HAS_AVX2_PATHS)
 [[gnu::target("avx2")]] void fillPixelsAvx2(std::uint32_t* from, std::uint32_t* to, std::uint32_t value)

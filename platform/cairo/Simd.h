@@ -11,9 +11,15 @@ namespace platform::cairo {
 #define VANTOREL_HAS_AVX2_PATHS 1
 #endif
 
-// Whether this processor has AVX2 and its use is allowed (it is unless a test turned it off).
-bool hasAvx2();
-// Tests turn the AVX2 forms off to check that the SSE2 ones draw the same.
+namespace detail {
+// Whether the AVX2 forms are used: the processor has AVX2 and no test turned them off. Set before
+// main, read by every busy loop.
+extern std::atomic<bool> avx2InUse;
+}  // namespace detail
+
+inline bool hasAvx2() { return detail::avx2InUse.load(std::memory_order_relaxed); }
+// Tests turn the AVX2 forms off to check that the SSE2 ones draw the same; turning them on again
+// takes effect only where the processor has AVX2.
 void allowAvx2(bool allowed);
 
 // Sets every pixel of [from, to) to value with 32-byte stores; only where hasAvx2().
