@@ -1,6 +1,7 @@
 // Direct2D's drawing operations on a Cairo context: antialiased, premultiplied, source-over.
 #include "platform/cairo/Canvas.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <numbers>
@@ -41,6 +42,17 @@ bool snapToPhase(double device, double& cell, int& phase, int steps = kPhaseStep
 // The largest side, in pixels, of a path fill worth keeping rasterised; bigger ones are drawn
 // directly each time.
 constexpr double kMaxCachedShapeSide = 1024;
+
+// The premultiplied pixel Cairo makes of a source colour (through 16-bit channels), so that a
+// kept fill blended by the bands has the colour Cairo would give it.
+std::uint32_t cairoPixel(const D2D1_COLOR_F& c, float opacity)
+{
+    const double alpha = std::clamp(static_cast<double>(c.a) * opacity, 0.0, 1.0);
+    const auto channel = [alpha](double v) {
+        return static_cast<std::uint32_t>(static_cast<std::uint16_t>(std::clamp(v, 0.0, 1.0) * alpha * 65535.0 + 0.5)) >> 8;
+    };
+    return (channel(1.0) << 24) | (channel(c.r) << 16) | (channel(c.g) << 8) | channel(c.b);
+}
 
 }  // namespace
 
@@ -136,6 +148,7 @@ bool Canvas::setBrush(ID2D1Brush* brush)
 
 bool Canvas::solidShape(ID2D1Brush* brush, SolidColour& colour, bool uniformScale)
 {
+    if (!bandRasterising_) return false;
     if (device_.xy != 0 || device_.yx != 0) return false;
     if (uniformScale && (device_.xx != device_.yy || !(device_.xx > 0))) return false;
     auto* solid = dynamic_cast<SolidColorBrush*>(brush);
@@ -158,7 +171,7 @@ void Canvas::drawShapes()
     if (shapes_.empty()) return;
     const PixelBuffer target = pixels();
     if (target.data != nullptr) {
-        shapes_.drawInto(target);
+        shapes_.drawInto(target, bandHelpers_);
         cairo_surface_mark_dirty(surface_);
     }
     shapes_.discard();
@@ -176,9 +189,18 @@ void Canvas::drawShapesIn(double top, double bottom)
 void Canvas::clear(const D2D1_COLOR_F* color)
 {
     if (!drawing_ || cr_ == nullptr) return;
-    // The clear waits with the solid shapes, so that each band of rows is cleared right before
-    // the frame's shapes are drawn into it, while it is in the caches.
     const D2D1_COLOR_F c = color != nullptr ? *color : D2D1_COLOR_F{0, 0, 0, 0};
+    if (!bandRasterising_) {
+        drawShapes();
+        cairo_save(cr_);
+        cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_rgba(cr_, c.r, c.g, c.b, c.a);
+        cairo_paint(cr_);
+        cairo_restore(cr_);
+        return;
+    }
+    // The clear waits with the band list's shapes, so that each band of rows is cleared right before
+    // the frame's shapes are drawn into it, while it is in the caches.
     shapes_.fill({c.r, c.g, c.b, c.a});
 }
 
@@ -186,7 +208,7 @@ void Canvas::fillRectangle(const D2D1_RECT_F& rect, ID2D1Brush* brush)
 {
     if (!canDraw()) return;
     SolidColour colour{};
-    if (device_.xy == 0 && device_.yx == 0 && solidShape(brush, colour, false)) {
+    if (solidShape(brush, colour, false)) {
         const double x0 = device_.xx * rect.left + device_.x0;
         const double x1 = device_.xx * rect.right + device_.x0;
         const double y0 = device_.yy * rect.top + device_.y0;
@@ -265,7 +287,7 @@ void Canvas::fillGeometry(ID2D1Geometry* geometry, ID2D1Brush* brush)
 {
     auto* path = dynamic_cast<PathGeometry*>(geometry);
     if (path == nullptr || !path->isClosed() || !canDraw() || !setBrush(brush)) return;
-    if (shapeCaching_ && fillCached(*path)) return;
+    if (shapeCaching_ && fillCached(*path, brush)) return;
     path->appendTo(cr_);
     if (device_.xy == 0 && device_.yx == 0) {
         double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -285,7 +307,7 @@ void Canvas::fillGeometry(ID2D1Geometry* geometry, ID2D1Brush* brush)
 // Rasterises a path's coverage once per geometry, scale and sub-pixel position, as Direct2D keeps a
 // geometry's realization, then only blends it in the brush's colour (already the source): the
 // mounds, cities and ammunition icons are the same few shapes every frame.
-bool Canvas::fillCached(const PathGeometry& path)
+bool Canvas::fillCached(const PathGeometry& path, ID2D1Brush* brush)
 {
     if (device_.xy != 0 || device_.yx != 0 || !(device_.xx > 0) || !(device_.yy > 0)) return false;
     double cellX = 0, cellY = 0;
@@ -329,14 +351,19 @@ bool Canvas::fillCached(const PathGeometry& path)
             cairo_surface_destroy(out);
             return false;
         }
-        cairo_surface_flush(out);
-        found = shapeCache_.insert(key, {out, 0, static_cast<int>(left), static_cast<int>(top)});
+        found = shapeCache_.insert(key, {std::make_shared<const BandImage>(out), 0, static_cast<int>(left),
+                                         static_cast<int>(top)});
     }
     const double x = cellX + found->left;
     const double y = cellY + found->top;
-    drawShapesIn(y - 1, y + cairo_image_surface_get_height(found->surface) + 1);
+    auto* solid = dynamic_cast<SolidColorBrush*>(brush);
+    if (bandRasterising_ && solid != nullptr) {
+        shapes_.addMask(found->image, static_cast<int>(x), static_cast<int>(y), cairoPixel(solid->GetColor(), solid->opacity()));
+        return true;
+    }
+    drawShapesIn(y - 1, y + found->image->height() + 1);
     cairo_identity_matrix(cr_);
-    cairo_mask_surface(cr_, found->surface, x, y);
+    cairo_mask_surface(cr_, found->image->surface(), x, y);
     cairo_set_matrix(cr_, &device_);
     return true;
 }
@@ -439,12 +466,17 @@ bool Canvas::drawCached(ImageSource& source, const cairo_matrix_t& toDevice, cai
             cairo_surface_destroy(out);
             return false;
         }
-        cairo_surface_flush(out);
-        found = cache_.insert(key, {out, margin});
+        found = cache_.insert(key, {std::make_shared<const BandImage>(out), margin});
     }
-    drawShapesIn(cellY - found->margin, cellY - found->margin + cairo_image_surface_get_height(found->surface));
+    const double x = cellX - found->margin;
+    const double y = cellY - found->margin;
+    if (bandRasterising_) {
+        shapes_.addImage(found->image, static_cast<int>(x), static_cast<int>(y));
+        return true;
+    }
+    drawShapesIn(y, y + found->image->height());
     cairo_identity_matrix(cr_);
-    cairo_set_source_surface(cr_, found->surface, cellX - found->margin, cellY - found->margin);
+    cairo_set_source_surface(cr_, found->image->surface(), x, y);
     cairo_paint(cr_);
     cairo_set_matrix(cr_, &device_);
     return true;

@@ -6,7 +6,7 @@
 
 #include "platform/cairo/ImageCache.h"
 #include "platform/cairo/Resources.h"
-#include "platform/cairo/SolidRaster.h"
+#include "platform/cairo/BandList.h"
 
 namespace platform::cairo {
 
@@ -51,7 +51,13 @@ public:
     // (tests compare the two).
     const ImageCache& shapeCache() const { return shapeCache_; }
     void setShapeCaching(bool on) { shapeCaching_ = on; }
-    // Draws whatever still waits (the solid shapes) into the pixels.
+    // Solid lines, circles, rectangles, the clear and kept glyphs and fills are drawn band by band
+    // by the BandList; turned off, they go through Cairo like every other call (tests compare the
+    // two).
+    void setBandRasterising(bool on) { bandRasterising_ = on; }
+    // Whether a large frame's bands are shared with helper threads (on by default).
+    void setBandHelpers(bool on) { bandHelpers_ = on; }
+    // Draws whatever still waits in the band list into the pixels.
     void finishPending() { drawShapes(); }
 
 private:
@@ -69,7 +75,7 @@ private:
     void drawShapesIn(double top, double bottom);
     PixelBuffer pixels();
     void ellipsePath(const D2D1_ELLIPSE& ellipse);
-    bool fillCached(const PathGeometry& path);
+    bool fillCached(const PathGeometry& path, ID2D1Brush* brush);
     bool drawCached(ImageSource& source, const cairo_matrix_t& toDevice, cairo_filter_t filter);
     void drawDirect(ImageSource& source, const D2D1_POINT_2F& offset, const D2D1_RECT_F* imageRect,
                     cairo_filter_t filter);
@@ -88,7 +94,9 @@ private:
     ImageCache cache_;
     ImageCache shapeCache_;
     bool shapeCaching_ = true;
-    SolidShapes shapes_;
+    bool bandRasterising_ = true;
+    bool bandHelpers_ = true;
+    BandList shapes_;
 };
 
 }  // namespace platform::cairo

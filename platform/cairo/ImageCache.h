@@ -7,7 +7,10 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
+
+#include "platform/cairo/BandImage.h"
 
 namespace platform::cairo {
 
@@ -42,8 +45,10 @@ struct ImageKeyHash {
 // A resampled result in device pixels; its pixel (margin, margin) lies on the image's origin.
 // A rasterised shape's coverage (A8) lies with its pixel (0, 0) at (left, top) from the pixel
 // its geometry's origin falls in.
+// Frames that still wait to be drawn share the image, so emptying the cache never pulls it from
+// under them.
 struct CachedImage {
-    cairo_surface_t* surface = nullptr;
+    std::shared_ptr<const BandImage> image;
     int margin = 0;
     int left = 0;
     int top = 0;
@@ -52,7 +57,6 @@ struct CachedImage {
 class ImageCache {
 public:
     ImageCache() = default;
-    ~ImageCache() { clear(); }
     ImageCache(const ImageCache&) = delete;
     ImageCache& operator=(const ImageCache&) = delete;
 
@@ -61,18 +65,14 @@ public:
         const auto it = entries_.find(key);
         return it == entries_.end() ? nullptr : &it->second;
     }
-    // Takes ownership of the surface. The cache is emptied when it grows past its bound, so an
-    // animation of ever-new inputs cannot make it grow without limit.
+    // The cache is emptied when it grows past its bound, so an animation of ever-new inputs
+    // cannot make it grow without limit.
     const CachedImage* insert(const ImageKey& key, CachedImage image)
     {
         if (entries_.size() >= kMaxEntries) clear();
-        return &entries_.emplace(key, image).first->second;
+        return &entries_.emplace(key, std::move(image)).first->second;
     }
-    void clear()
-    {
-        for (auto& [key, image] : entries_) cairo_surface_destroy(image.surface);
-        entries_.clear();
-    }
+    void clear() { entries_.clear(); }
     std::size_t size() const { return entries_.size(); }
 
 private:

@@ -1,6 +1,7 @@
 // The test-only views of Inspect.h.
 #include "platform/cairo/Inspect.h"
 
+#include "platform/cairo/Simd.h"
 #include "platform/cairo/Targets.h"
 
 namespace platform::cairo {
@@ -58,6 +59,18 @@ std::size_t cachedShapeCount(ID2D1RenderTarget* target)
 void setShapeCaching(ID2D1RenderTarget* target, bool on)
 {
     if (Canvas* canvas = canvasOf(target)) canvas->setShapeCaching(on);
+}
+
+void setBandRasterising(ID2D1RenderTarget* target, bool on)
+{
+    if (Canvas* canvas = canvasOf(target)) canvas->setBandRasterising(on);
+}
+
+void allowWideVectors(bool allowed) { allowAvx2(allowed); }
+
+void setBandHelpers(ID2D1RenderTarget* target, bool on)
+{
+    if (Canvas* canvas = canvasOf(target)) canvas->setBandHelpers(on);
 }
 
 }  // namespace platform::cairo

@@ -24,6 +24,17 @@ std::size_t cachedImageCount(ID2D1RenderTarget* target);
 std::size_t cachedShapeCount(ID2D1RenderTarget* target);
 void setShapeCaching(ID2D1RenderTarget* target, bool on);
 
+// Whether a target draws solid lines, circles, rectangles and its clear with its own band
+// rasteriser (on by default) or through Cairo, the reference the rasteriser is compared with.
+void setBandRasterising(ID2D1RenderTarget* target, bool on);
+
+// Whether the band rasteriser may use AVX2 where the processor has it (the default), or only the
+// SSE2 forms; for every target made from now on.
+void allowWideVectors(bool allowed);
+
+// Whether a target shares a large frame's bands with helper threads (on by default).
+void setBandHelpers(ID2D1RenderTarget* target, bool on);
+
 // Finishes every drawing call made so far into the target's pixels, as EndDraw does before it
 // hands the frame on (lets a benchmark time the drawing without the hand-over).
 void finishPendingDrawing(ID2D1RenderTarget* target);

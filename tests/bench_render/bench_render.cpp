@@ -1,23 +1,38 @@
-// How long the fullest battle frame takes to draw, at the reference size and at 4K. The window's
-// hand-over at EndDraw (the headless backend copies the frame) is left out of the timing; every
-// drawing call's pixels are finished inside it.
+// How long the busiest battle frames take to draw, at the reference size and at 4K, through the
+// game's Renderer and, in the same run, drawn naively with Cairo.
+//
+//   BattleFrame/<scene>/<size>       BeginDraw to EndDraw: the clear, every drawing call and the
+//                                    window's hand-over of the finished frame
+//   BattleFrameAlone/<scene>/<size>  the same drawn by the calling thread alone (no helpers)
+//   BattleFrameDrawn/<scene>/<size>  the same without the hand-over
+//   NaiveFrame/<scene>/<size>        the scene drawn by plain Cairo calls into an image (a first
+//                                    port's drawing, with no hand-over at all)
+//   BattleFrameFixed/<scene>/<size>  21 frames drawn alone, for repeatable instruction counts under
+//                                    callgrind (the first frame fills the caches)
+//   BattleFramePart/<scene>/<part>/<size>  one part of the frame, drawn alone, to see where time goes
+//
+// Real time is the figure; CPU time is that of the whole process, every thread included.
 #include <benchmark/benchmark.h>
 
+#include <string>
 #include <utility>
 
 #include "platform/cairo/Inspect.h"
 #include "platform/headless/control.h"
-#include "tests/bench_render/BattleFrame.h"
+#include "tests/bench_render/NaivePainter.h"
+#include "tests/bench_render/RendererPainter.h"
 
 namespace {
 
 using benchrender::BattleScene;
+using benchrender::Scene;
 
 // A Renderer with everything made, on a window target of the given pixel size.
 struct Stage {
     Renderer renderer;
+    bool ok = false;
 
-    explicit Stage(UINT32 width, UINT32 height)
+    Stage(UINT32 width, UINT32 height)
     {
         D2D1CreateFactory(D2D1_FACTORY_TYPE_SINGLE_THREADED, IID_ID2D1Factory, nullptr,
                           reinterpret_cast<void**>(&renderer.factory));
@@ -35,59 +50,119 @@ struct Stage {
         ok = renderer.renderTarget != nullptr &&
              SUCCEEDED(renderer.createDeviceResources(renderer.renderTarget, renderer.textFormat, renderer.factory));
     }
-    bool ok = false;
 };
 
-void drawFrames(benchmark::State& state, unsigned parts)
+void countFrames(benchmark::State& state)
+{
+    state.counters["frames_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+using Size = std::pair<int, int>;
+
+void fastFrames(benchmark::State& state, Size size, Scene which, unsigned parts, bool handOver, bool helped)
 {
     platform::headless::reset();
-    Stage stage(static_cast<UINT32>(state.range(0)), static_cast<UINT32>(state.range(1)));
+    Stage stage(static_cast<UINT32>(size.first), static_cast<UINT32>(size.second));
     if (!stage.ok) {
         state.SkipWithError("the device resources could not be made");
         return;
     }
-    const BattleScene scene = benchrender::worstCaseScene();
+    const BattleScene scene = benchrender::makeScene(which);
+    benchrender::RendererPainter painter(stage.renderer);
+    ID2D1HwndRenderTarget* target = stage.renderer.renderTarget;
+    platform::cairo::setBandHelpers(target, helped);
     for (auto _ : state) {
-        stage.renderer.renderTarget->BeginDraw();
-        benchrender::drawBattleFrame(stage.renderer, scene, parts);
-        platform::cairo::finishPendingDrawing(stage.renderer.renderTarget);  // the pixels are done here
-        state.PauseTiming();
-        const HRESULT hr = stage.renderer.renderTarget->EndDraw(nullptr, nullptr);
-        state.ResumeTiming();
+        target->BeginDraw();
+        benchrender::drawBattleFrame(painter, scene, parts);
+        HRESULT hr = S_OK;
+        if (handOver) {
+            hr = target->EndDraw(nullptr, nullptr);
+        } else {
+            platform::cairo::finishPendingDrawing(target);  // the pixels are done here
+            state.PauseTiming();
+            hr = target->EndDraw(nullptr, nullptr);
+            state.ResumeTiming();
+        }
         if (FAILED(hr)) {
             state.SkipWithError("EndDraw failed");
             break;
         }
     }
-    state.counters["frames_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                        benchmark::Counter::kIsRate);
+    countFrames(state);
 }
 
-void BattleFrame(benchmark::State& state) { drawFrames(state, benchrender::kAllParts); }
-BENCHMARK(BattleFrame)->Args({1280, 720})->Args({3840, 2160})->Unit(benchmark::kMillisecond)->UseRealTime();
-// A fixed number of frames, for repeatable instruction counts under callgrind
-// (--benchmark_filter=BattleFrameFixed); the first frame fills the caches.
-BENCHMARK(BattleFrame)
-    ->Name("BattleFrameFixed")
-    ->Args({1280, 720})
-    ->Args({3840, 2160})
-    ->Iterations(21)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+void naiveFrames(benchmark::State& state, Size size, Scene which)
+{
+    platform::headless::reset();
+    const auto [width, height] = size;
+    Stage stage(static_cast<UINT32>(width), static_cast<UINT32>(height));
+    if (!stage.ok) {
+        state.SkipWithError("the device resources could not be made");
+        return;
+    }
+    const BattleScene scene = benchrender::makeScene(which);
+    benchrender::NaivePainter painter(stage.renderer, width, height);
+    for (auto _ : state) {
+        benchrender::drawBattleFrame(painter, scene);
+        painter.finish();
+    }
+    if (!painter.ok()) state.SkipWithError("Cairo failed");
+    countFrames(state);
+}
 
-// The parts alone, to see where a frame's time goes.
-void BattleFramePart(benchmark::State& state) { drawFrames(state, static_cast<unsigned>(state.range(2))); }
-BENCHMARK(BattleFramePart)
-    ->Apply([](benchmark::internal::Benchmark* b) {
-        for (const auto& [w, h] : {std::pair{1280, 720}, std::pair{3840, 2160}})
-            for (const unsigned part : {benchrender::kClear, benchrender::kGround, benchrender::kCities,
-                                        benchrender::kTrails, benchrender::kBlasts, benchrender::kText})
-                b->Args({w, h, part});
-    })
-    ->ArgNames({"w", "h", "part"})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+const std::pair<const char*, Scene> kScenes[] = {
+    {"mixed", Scene::Mixed},
+    {"long_trails", Scene::LongTrails},
+    {"full_blasts", Scene::FullBlasts},
+    {"trails_and_blasts", Scene::TrailsAndBlasts},
+};
+const Size kSizes[] = {{1280, 720}, {3840, 2160}};
+const std::pair<const char*, unsigned> kParts[] = {
+    {"clear", benchrender::kClear},   {"ground", benchrender::kGround}, {"cities", benchrender::kCities},
+    {"trails", benchrender::kTrails}, {"blasts", benchrender::kBlasts}, {"text", benchrender::kText},
+};
+
+std::string sizeName(const Size& size)
+{
+    return std::to_string(size.first) + "x" + std::to_string(size.second);
+}
+
+benchmark::internal::Benchmark* timed(benchmark::internal::Benchmark* b)
+{
+    return b->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+}
+
+void registerAll()
+{
+    for (const auto& [sceneName, scene] : kScenes)
+        for (const Size& size : kSizes) {
+            const std::string suffix = std::string("/") + sceneName + "/" + sizeName(size);
+            timed(benchmark::RegisterBenchmark(("BattleFrame" + suffix).c_str(), fastFrames, size, scene,
+                                               benchrender::kAllParts, true, true));
+            timed(benchmark::RegisterBenchmark(("BattleFrameAlone" + suffix).c_str(), fastFrames, size, scene,
+                                               benchrender::kAllParts, true, false));
+            timed(benchmark::RegisterBenchmark(("NaiveFrame" + suffix).c_str(), naiveFrames, size, scene));
+            timed(benchmark::RegisterBenchmark(("BattleFrameDrawn" + suffix).c_str(), fastFrames, size, scene,
+                                               benchrender::kAllParts, false, true));
+            timed(benchmark::RegisterBenchmark(("BattleFrameFixed" + suffix).c_str(), fastFrames, size, scene,
+                                               benchrender::kAllParts, true, false))
+                ->Iterations(21);
+            for (const auto& [partName, part] : kParts) {
+                const std::string name = std::string("BattleFramePart/") + sceneName + "/" + partName + "/" + sizeName(size);
+                timed(benchmark::RegisterBenchmark(name.c_str(), fastFrames, size, scene, part, false, false));
+            }
+        }
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    registerAll();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "tools/package/Downscale.h"
 
@@ -12,8 +13,8 @@ using package::RgbaImage;
 
 RgbaImage filled(int width, int height, std::array<std::uint8_t, 4> pixel)
 {
-    RgbaImage image{width, height, {}};
-    for (int i = 0; i < width * height; ++i) image.rgba.insert(image.rgba.end(), pixel.begin(), pixel.end());
+    RgbaImage image{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width * height) * 4)};
+    for (std::size_t i = 0; i < image.rgba.size(); ++i) image.rgba[i] = pixel[i % 4];
     return image;
 }
 

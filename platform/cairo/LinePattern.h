@@ -1,0 +1,77 @@
+// A line's body rows made once as ready-to-blend pixels: away from its ends every row of a line
+// covers the same pixels the same way, only shifted, so the coverage, the colour times it and the
+// share of the old pixel that shows through are worked out once per sub-pixel position instead of
+// once per row.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/cairo/ShapeRows.h"
+
+namespace platform::cairo {
+
+class LinePattern {
+public:
+    // A row's covered pixels start where the middle line's crossing minus the half span falls
+    // inside the first pixel; that offset is rounded to 1/kPhases of a pixel (at most 1/64 of a
+    // pixel of placement, which moves a coverage by less than a 1/40).
+    static constexpr int kPhases = 32;
+
+    // The pattern of the line's body rows in the colour, for blending `group` pixels at a time (4,
+    // or 8 with AVX2).
+    void make(const LineShape& line, const Blender& colour, int group);
+    // The group this processor blends fastest: 8 with AVX2, else 4.
+    static int groupForThisProcessor();
+    // Pixels a row of the pattern covers from its first one (a multiple of the group).
+    int pixels() const { return pixels_; }
+    // Blends one row whose first pixel is at `at`; `offset` (0 < offset <= 1) is how far that
+    // pixel's left side lies right of the crossing minus the half span.
+    void blendRow(std::uint32_t* at, double offset) const;
+    // Blends the line's body rows [fromRow, toRow], all of whose pattern pixels lie inside the buffer.
+    void blendRows(const PixelBuffer& pixels, const LineShape& line, int fromRow, int toRow) const;
+    // The rows of [fromRow, toRow] whose pattern pixels surely lie inside a buffer of this width;
+    // false when there are none.
+    bool rowsInside(const LineShape& line, int width, int& fromRow, int& toRow) const;
+
+private:
+    int pixels_ = 0;
+    int group_ = 4;
+    // Per phase, per group of pixels, as the blend's 16-bit lanes take them: the colour's channels
+    // times coverage for the pixels that unpack low (0, 1 of every four), then for those that
+    // unpack high (2, 3), then 256 minus their alpha (once per channel) for the same two sets.
+    std::vector<std::uint16_t> lanes_;
+};
+
+// Row patterns kept from frame to frame by what they depend on, as Direct2D keeps a geometry's
+// realization: a trail keeps its direction, width and colour from launch to burst while its head
+// moves on, so its pattern is made once.
+class LinePatterns {
+public:
+    // The pattern for the line's body in the colour, made when there is none yet.
+    const LinePattern* find(const LineShape& line, const Blender& colour);
+    // Called when every waiting line has been drawn: once many are kept, those no line of this
+    // frame used are forgotten.
+    void endFrame();
+    std::size_t size() const { return entries_.size(); }
+
+private:
+    struct Key {
+        std::int64_t ux, uy;  // the direction to 2^-24, far closer than a pattern can show
+        std::uint64_t widthAndColour;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& key) const;
+    };
+    struct Entry {
+        std::unique_ptr<LinePattern> pattern;
+        std::uint64_t lastFrame;
+    };
+    std::unordered_map<Key, Entry, KeyHash> entries_;
+    std::uint64_t frame_ = 0;
+};
+
+}  // namespace platform::cairo
