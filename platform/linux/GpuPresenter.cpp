@@ -7,7 +7,8 @@
 namespace platform::desktop {
 namespace {
 
-// Whether an OpenGL renderer runs on a software rasteriser (Mesa's llvmpipe or softpipe).
+// Whether a renderer draws on the processor: SDL's own software renderer, or OpenGL (or OpenGL ES)
+// on a software rasteriser (Mesa's llvmpipe or softpipe).
 bool rasterisesInSoftware(SDL_Renderer* renderer)
 {
     SDL_RendererInfo info{};

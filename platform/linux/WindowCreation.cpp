@@ -26,7 +26,11 @@ FrameExtents DesktopWindowSystem::createNativeWindow(HWND hwnd, const NativeWind
     // Created at the outer size; shrunk to the client size once the frame is known.
     const int width = std::max(1, info.outerWidth);
     const int height = std::max(1, info.outerHeight);
-    w->window.reset(SDL_CreateWindow(info.title ? info.title : "", info.x, info.y, width, height, flags));
+    const char* title = info.title ? info.title : "";
+    w->window.reset(SDL_CreateWindow(title, info.x, info.y, width, height, flags));
+    // An X server without OpenGL (GLX) refuses such a window: the presenter then needs none.
+    if (!w->window && (flags & SDL_WINDOW_OPENGL))
+        w->window.reset(SDL_CreateWindow(title, info.x, info.y, width, height, flags & ~SDL_WINDOW_OPENGL));
     if (!w->window) {
         reportStartFailure(std::string("vantorel: the window could not be opened: ") + SDL_GetError());
         endMessageLoop();
