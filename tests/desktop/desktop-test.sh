@@ -42,12 +42,13 @@ export HOME="$work"  # openbox and friends keep nothing of the user's
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 0700 "$XDG_RUNTIME_DIR"
 
+xvfb_extra=()  # more of Xvfb's options, for a case that needs a server without something
 start_x() {
   # Xvfb picks a free display itself and tells its number. It offers no OpenGL (GLX), as an X
   # server without a GPU need not: on a machine with a graphics device the presenter would otherwise
   # try Mesa's software rasteriser and drop it, and once SDL unloads it at exit, memory it keeps for
   # the process's life shows as leaked from a module no longer there, which no suppression can name.
-  Xvfb -displayfd 3 -screen 0 "${1:-1920x1080}x24" -nolisten tcp -noreset -extension GLX \
+  Xvfb -displayfd 3 -screen 0 "${1:-1920x1080}x24" -nolisten tcp -noreset -extension GLX "${xvfb_extra[@]}" \
     3>"$work/display" >"$work/xvfb.log" 2>&1 &
   pids+=($!)
   echo $! >"$work/xvfb.pid"
@@ -731,6 +732,19 @@ run_onscreen() {
   local status=$?
   cat "$work/game.log" | grep -E "^\[ *(OK|FAILED|PASSED) *\]|Failure|Expected|Which is|actual" | head -60
   [ $status -eq 0 ] && pass "on-screen backend tests" || fail "on-screen backend tests: status $status"
+  : >"$work/game.log"
+}
+
+# The same on an X server that shares no memory with its clients (as a remote one does not): frames
+# go through SDL's window surface. The tests of drawing straight into shared images do not apply.
+run_onscreen_noshm() {
+  xvfb_extra=(-extension MIT-SHM)
+  start_x
+  "$game" --gtest_filter='OnScreen.*' >"$work/game.log" 2>&1
+  local status=$?
+  grep -E "^\[ *(OK|FAILED|PASSED) *\]|Failure|Expected|Which is|actual" "$work/game.log" | head -60
+  [ $status -eq 0 ] && pass "on-screen backend tests without shared memory" \
+    || fail "on-screen backend tests without shared memory: status $status"
   : >"$work/game.log"
 }
 
