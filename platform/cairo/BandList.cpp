@@ -1,7 +1,9 @@
-// The waiting shapes and kept images, and the bands of rows they are drawn in.
+// The waiting shapes and kept images, the words they were made from, and the bands of rows they
+// are drawn in.
 #include "platform/cairo/BandList.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "platform/cairo/BandWorkers.h"
@@ -14,20 +16,77 @@ namespace {
 // a few pixels deep with an area worked out for each, and its middle, which is only filled.
 double circleWork(double radius) { return 110 * radius + 0.4 * radius * radius; }
 
+// The same for clearing a pixel: a 4K frame's clear alone, which leaves the caches for memory,
+// takes about as long as its busiest shapes (some 2.5 ms).
+constexpr double kClearWorkPerPixel = 0.25;
+
+// Helpers pay only for frames long enough to hold up the next one. A busy battle frame of the
+// reference size (1280 x 720) costs about 1.3 million units, well under 2 ms on one thread and a
+// few per cent of a 60 Hz refresh: split across threads it would be done no sooner that anyone
+// could see, while the helpers' waking and cold caches about double the processor time, which
+// counts against the game's share of the machine. A 4K frame costs 4 million or more, several
+// milliseconds alone: there the helpers share it, each thread with about a millisecond's work.
+constexpr double kWorkWorthSharing = 2'000'000;
+constexpr double kWorkPerThread = 1'000'000;
+
+// What each shape's words begin with: its kind. A disc with its rim keeps both calls' words.
+enum Kind : std::uint64_t { kLine = 1, kDisc, kRing, kRect, kFill, kImage, kMask };
+
+std::uint64_t word(double v) { return std::bit_cast<std::uint64_t>(v); }
+std::uint64_t word(int a, int b)
+{
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(a)) << 32) | static_cast<std::uint32_t>(b);
+}
+std::uint64_t word(const void* address) { return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(address)); }
+std::uint64_t redGreen(SolidColour c)
+{
+    return (static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(c.r)) << 32) | std::bit_cast<std::uint32_t>(c.g);
+}
+std::uint64_t blueAlpha(SolidColour c)
+{
+    return (static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(c.b)) << 32) | std::bit_cast<std::uint32_t>(c.a);
+}
+
+// The rows [from, to] of the band [bandTop, bandBottom] a shape can touch; false for none.
+bool rowsInBand(const SolidShape& shape, int bandTop, int bandBottom, int& from, int& to)
+{
+    if (shape.bottom < bandTop || shape.top > bandBottom + 1.0) return false;
+    from = std::max(bandTop, floorInt(std::max(shape.top, -1.0)));
+    to = std::min(bandBottom, ceilInt(std::min(shape.bottom, 1e9)));
+    return from <= to;
+}
+
 }  // namespace
+
+void BandList::keep(SolidShape& shape, std::initializer_list<std::uint64_t> words)
+{
+    shape.key = static_cast<std::uint32_t>(keys_.size());
+    shape.words = static_cast<std::uint32_t>(words.size());
+    keys_.insert(keys_.end(), words);
+}
+
+void BandList::add(SolidShape shape, std::initializer_list<std::uint64_t> words)
+{
+    if (shape.colour.invisible()) return;
+    keep(shape, words);
+    shapes_.push_back(std::move(shape));
+}
 
 void BandList::addRect(double left, double top, double right, double bottom, SolidColour colour)
 {
     if (!std::isfinite(left + top + right + bottom) || !(left < right) || !(top < bottom)) return;
     work_ += (right - left) * (bottom - top) / 8;
-    add({RectShape{left, top, right, bottom}, Blender(colour), top - 1, bottom + 1});
+    add({RectShape{left, top, right, bottom}, Blender(colour), top - 1, bottom + 1},
+        {kRect, word(left), word(top), word(right), word(bottom), redGreen(colour), blueAlpha(colour)});
 }
 
 void BandList::fill(SolidColour colour)
 {
     discard();
     // Even a transparent clear replaces what is there.
-    shapes_.push_back({FillShape{}, Blender(colour), -1e9, 1e9});
+    SolidShape shape{FillShape{}, Blender(colour), -1e9, 1e9};
+    keep(shape, {kFill, redGreen(colour), blueAlpha(colour)});
+    shapes_.push_back(std::move(shape));
 }
 
 void BandList::addLine(double x0, double y0, double x1, double y1, double width, SolidColour colour)
@@ -44,7 +103,8 @@ void BandList::addLine(double x0, double y0, double x1, double y1, double width,
     auto& line = std::get<LineShape>(shape.geometry);
     if (line.bodyTo - line.bodyFrom + 1 >= kPatternRows) line.pattern = patterns_.find(line, shape.colour);
     work_ += line.length * (width + 2);
-    add(shape);
+    add(std::move(shape),
+        {kLine, word(x0), word(y0), word(x1), word(y1), word(width), redGreen(colour), blueAlpha(colour)});
 }
 
 void BandList::addImage(std::shared_ptr<const BandImage> image, int left, int top)
@@ -52,8 +112,11 @@ void BandList::addImage(std::shared_ptr<const BandImage> image, int left, int to
     if (image == nullptr || image->coverageOnly()) return;
     const int height = image->height();
     work_ += static_cast<double>(image->width()) * height / 2;
-    shapes_.push_back({ImageShape{std::move(image), left, top}, Blender({0, 0, 0, 0}), static_cast<double>(top),
-                       static_cast<double>(top + height - 1)});
+    const std::uint64_t name = word(image.get());
+    SolidShape shape{ImageShape{std::move(image), left, top}, Blender({0, 0, 0, 0}), static_cast<double>(top),
+                     static_cast<double>(top + height - 1)};
+    keep(shape, {kImage, name, word(left, top)});
+    shapes_.push_back(std::move(shape));
 }
 
 void BandList::addMask(std::shared_ptr<const BandImage> image, int left, int top, std::uint32_t source)
@@ -61,15 +124,19 @@ void BandList::addMask(std::shared_ptr<const BandImage> image, int left, int top
     if (image == nullptr || !image->coverageOnly() || source == 0) return;
     const int height = image->height();
     work_ += static_cast<double>(image->width()) * height / 2;
-    shapes_.push_back({MaskShape{std::move(image), left, top, source}, Blender({0, 0, 0, 0}), static_cast<double>(top),
-                       static_cast<double>(top + height - 1)});
+    const std::uint64_t name = word(image.get());
+    SolidShape shape{MaskShape{std::move(image), left, top, source}, Blender({0, 0, 0, 0}), static_cast<double>(top),
+                     static_cast<double>(top + height - 1)};
+    keep(shape, {kMask, name, word(left, top), source});
+    shapes_.push_back(std::move(shape));
 }
 
 void BandList::addDisc(double cx, double cy, double radius, SolidColour colour)
 {
     if (!std::isfinite(cx + cy + radius) || !(radius > 0)) return;
     work_ += circleWork(radius);
-    add({CircleShape::make(cx, cy, radius, 0, Blender(colour)), Blender(colour), cy - radius - 1.5, cy + radius + 1.5});
+    add({CircleShape::make(cx, cy, radius, 0, Blender(colour)), Blender(colour), cy - radius - 1.5, cy + radius + 1.5},
+        {kDisc, word(cx), word(cy), word(radius), redGreen(colour), blueAlpha(colour)});
 }
 
 void BandList::addRing(double cx, double cy, double radius, double width, SolidColour colour)
@@ -81,8 +148,10 @@ void BandList::addRing(double cx, double cy, double radius, double width, SolidC
     const double outer = radius + width / 2;
     const double inner = radius - width / 2;
     work_ += circleWork(outer);
+    const std::initializer_list<std::uint64_t> words{kRing,           word(cx),         word(cy), word(radius),
+                                                     word(width),     redGreen(colour), blueAlpha(colour)};
     // A rim drawn right over a circle of the same centre (a blast) joins it, so that their shared
-    // pixels are visited once.
+    // pixels are visited once. Its words follow the circle's, at the end of the keys.
     if (shapes_.size() > settled_) {
         SolidShape& last = shapes_.back();
         auto* circle = std::get_if<CircleShape>(&last.geometry);
@@ -90,72 +159,161 @@ void BandList::addRing(double cx, double cy, double radius, double width, SolidC
             circle->addLayer(outer, inner, blender);
             last.top = std::min(last.top, cy - reach);
             last.bottom = std::max(last.bottom, cy + reach);
+            keys_.insert(keys_.end(), words);
+            last.words += static_cast<std::uint32_t>(words.size());
             return;
         }
     }
-    add({CircleShape::make(cx, cy, outer, inner, blender), blender, cy - reach, cy + reach});
+    add({CircleShape::make(cx, cy, outer, inner, blender), blender, cy - reach, cy + reach}, words);
 }
 
-void BandList::add(const SolidShape& shape)
+void BandList::discard()
 {
-    if (shape.colour.invisible()) return;
-    shapes_.push_back(shape);
+    shapes_.clear();
+    keys_.clear();
+    drawn_.clear();
+    settled_ = 0;
+    work_ = 0;
+}
+
+void BandList::startFrame()
+{
+    discard();
+    cairo_.clear();
+    cairoEverywhere_ = false;
+}
+
+void BandList::dropForOtherPixels()
+{
+    discard();
+    cairoEverywhere_ = true;
+}
+
+void BandList::markCairo(int firstBand, int lastBand)
+{
+    if (lastBand >= static_cast<int>(cairo_.size())) cairo_.resize(static_cast<std::size_t>(lastBand) + 1, 0);
+    for (int band = std::max(firstBand, 0); band <= lastBand; ++band) cairo_[static_cast<std::size_t>(band)] = 1;
+}
+
+void BandList::drawShapes(const PixelBuffer& pixels, int band, std::size_t from) const
+{
+    const int bandTop = band * kBandRows;
+    const int bandBottom = std::min(pixels.height, bandTop + kBandRows) - 1;
+    for (std::size_t i = from; i < shapes_.size(); ++i) {
+        const SolidShape& shape = shapes_[i];
+        int fromRow = 0, toRow = 0;
+        if (!rowsInBand(shape, bandTop, bandBottom, fromRow, toRow)) continue;
+        if (const auto* line = std::get_if<LineShape>(&shape.geometry)) {
+            drawLineRows(pixels, *line, shape.colour, fromRow, toRow);
+        } else if (const auto* circle = std::get_if<CircleShape>(&shape.geometry)) {
+            drawCircleRows(pixels, *circle, fromRow, toRow);
+        } else if (const auto* rect = std::get_if<RectShape>(&shape.geometry)) {
+            drawRectRows(pixels, *rect, shape.colour, fromRow, toRow);
+        } else if (const auto* image = std::get_if<ImageShape>(&shape.geometry)) {
+            drawImageRows(pixels, *image, fromRow, toRow);
+        } else if (const auto* mask = std::get_if<MaskShape>(&shape.geometry)) {
+            drawMaskRows(pixels, *mask, fromRow, toRow);
+        } else {
+            fillRows(pixels, shape.colour.pixel(), fromRow, toRow);
+        }
+    }
 }
 
 void BandList::drawBand(const PixelBuffer& pixels, int band)
 {
-    const int bandTop = band * kBandRows;
-    const int bandBottom = std::min(pixels.height, bandTop + kBandRows) - 1;
-    for (std::size_t i = drawn_[static_cast<std::size_t>(band)]; i < shapes_.size(); ++i) {
-        const SolidShape& shape = shapes_[i];
-        if (shape.bottom < bandTop || shape.top > bandBottom + 1.0) continue;
-        const int from = std::max(bandTop, floorInt(std::max(shape.top, -1.0)));
-        const int to = std::min(bandBottom, ceilInt(std::min(shape.bottom, 1e9)));
-        if (from > to) continue;
-        if (const auto* line = std::get_if<LineShape>(&shape.geometry)) {
-            drawLineRows(pixels, *line, shape.colour, from, to);
-        } else if (const auto* circle = std::get_if<CircleShape>(&shape.geometry)) {
-            drawCircleRows(pixels, *circle, from, to);
-        } else if (const auto* rect = std::get_if<RectShape>(&shape.geometry)) {
-            drawRectRows(pixels, *rect, shape.colour, from, to);
-        } else if (const auto* image = std::get_if<ImageShape>(&shape.geometry)) {
-            drawImageRows(pixels, *image, from, to);
-        } else if (const auto* mask = std::get_if<MaskShape>(&shape.geometry)) {
-            drawMaskRows(pixels, *mask, from, to);
-        } else {
-            fillRows(pixels, shape.colour.pixel(), from, to);
-        }
-    }
+    drawShapes(pixels, band, drawn_[static_cast<std::size_t>(band)]);
     drawn_[static_cast<std::size_t>(band)] = shapes_.size();
 }
 
-void BandList::drawRows(const PixelBuffer& pixels, double top, double bottom)
+void BandList::drawBandWhole(const PixelBuffer& pixels, int band) const { drawShapes(pixels, band, 0); }
+
+void BandList::drawRowsForCairo(const PixelBuffer& pixels, double top, double bottom)
 {
-    if (shapes_.empty() || pixels.height <= 0 || !(top <= bottom)) return;
-    const int bands = (pixels.height + kBandRows - 1) / kBandRows;
-    drawn_.resize(static_cast<std::size_t>(bands), 0);
+    if (pixels.height <= 0 || !(top <= bottom)) return;
+    const int bands = bandsOf(pixels.height);
     const int first = std::max(0, floorInt(std::max(top, -1.0)) / kBandRows);
     const int last = std::min(bands - 1, ceilInt(std::min(bottom, pixels.height + 1.0)) / kBandRows);
+    if (first > last) return;
+    markCairo(first, last);
+    if (shapes_.empty()) return;
+    drawn_.resize(static_cast<std::size_t>(bands), 0);
     for (int band = first; band <= last; ++band) drawBand(pixels, band);
     settled_ = shapes_.size();
 }
 
-void BandList::drawInto(const PixelBuffer& pixels, bool helped)
+void BandList::drawAllForCairo(const PixelBuffer& pixels)
 {
-    // One helper for every so much work: a helper's waking and its cold caches cost about what it
-    // draws in a tenth of a millisecond, so frames lighter than that (a title, a quiet battle)
-    // stay on the caller alone.
-    constexpr double kWorkPerHelper = 150'000;
-    const double clear = !shapes_.empty() && std::holds_alternative<FillShape>(shapes_[0].geometry)
-                             ? static_cast<double>(pixels.width) * pixels.height / 16
-                             : 0;
-    const int helping = static_cast<int>((work_ + clear) / kWorkPerHelper);
-    if (helped && !shapes_.empty() && helping > 0) {
-        const int bands = (pixels.height + kBandRows - 1) / kBandRows;
+    cairoEverywhere_ = true;
+    drawRowsForCairo(pixels, -1, pixels.height + 1.0);
+}
+
+std::shared_ptr<const BandRecord> BandList::record(int width, int height) const
+{
+    auto made = std::make_shared<BandRecord>();
+    BandRecord& r = *made;
+    r.width_ = width;
+    r.height_ = height;
+    const int bands = bandsOf(std::max(height, 0));
+    // A band's pixels follow from its shapes when they begin with the frame's clear.
+    const bool fromClear = !cairoEverywhere_ && !shapes_.empty() && std::holds_alternative<FillShape>(shapes_[0].geometry);
+    r.known_.assign(static_cast<std::size_t>(bands), fromClear ? 1 : 0);
+    for (std::size_t band = 0; band < cairo_.size() && band < r.known_.size(); ++band)
+        if (cairo_[band]) r.known_[band] = 0;
+    r.keys_ = keys_;
+    r.shapes_.reserve(shapes_.size());
+    // Each band's shapes, counted first, then laid out band after band.
+    std::vector<std::uint32_t> count(static_cast<std::size_t>(bands) + 1, 0);
+    const auto bandsReached = [&](const SolidShape& shape, auto each) {
+        const int from = floorInt(std::max(shape.top, -1.0));
+        const int to = ceilInt(std::min(shape.bottom, 1e9));
+        for (int band = std::max(0, from / kBandRows); band <= std::min(bands - 1, to / kBandRows); ++band) {
+            int fromRow = 0, toRow = 0;
+            if (rowsInBand(shape, band * kBandRows, std::min(height, (band + 1) * kBandRows) - 1, fromRow, toRow))
+                each(band);
+        }
+    };
+    for (const SolidShape& shape : shapes_) {
+        r.shapes_.push_back({shape.key, shape.words, floorInt(std::max(shape.top, -1.0)), ceilInt(std::min(shape.bottom, 1e9))});
+        bandsReached(shape, [&](int band) { ++count[static_cast<std::size_t>(band) + 1]; });
+        if (const auto* image = std::get_if<ImageShape>(&shape.geometry)) r.images_.push_back(image->image);
+        if (const auto* mask = std::get_if<MaskShape>(&shape.geometry)) r.images_.push_back(mask->image);
+    }
+    for (std::size_t band = 1; band < count.size(); ++band) count[band] += count[band - 1];
+    r.bandStart_ = count;
+    r.bandShapes_.resize(count.back());
+    for (std::size_t i = 0; i < shapes_.size(); ++i)
+        bandsReached(shapes_[i], [&](int band) { r.bandShapes_[count[static_cast<std::size_t>(band)]++] = static_cast<std::uint32_t>(i); });
+    return made;
+}
+
+int BandList::helpersFor(const PixelBuffer& pixels, int bandsDrawn, BandSharing sharing) const
+{
+    if (sharing == BandSharing::Never || bandsDrawn < 2) return 0;
+    if (sharing == BandSharing::Always) return bandsDrawn - 1;
+    const int bands = bandsOf(pixels.height);
+    const double share = static_cast<double>(bandsDrawn) / bands;
+    const bool clears = !shapes_.empty() && std::holds_alternative<FillShape>(shapes_[0].geometry);
+    const double work = share * (work_ + (clears ? kClearWorkPerPixel * pixels.width * pixels.height : 0));
+    if (work < kWorkWorthSharing) return 0;
+    return static_cast<int>(work / kWorkPerThread) - 1;
+}
+
+void BandList::drawInto(const PixelBuffer& pixels, BandSharing sharing, const std::vector<std::uint8_t>* which)
+{
+    if (!shapes_.empty() && pixels.height > 0) {
+        const int bands = bandsOf(pixels.height);
         drawn_.resize(static_cast<std::size_t>(bands), 0);
-        BandWorkers::shared().run(bands, [&](int band) { drawBand(pixels, band); }, helping);
-    } else {
-        drawRows(pixels, 0, pixels.height);
+        std::vector<int> chosen;
+        chosen.reserve(static_cast<std::size_t>(bands));
+        for (int band = 0; band < bands; ++band)
+            if (which == nullptr || (static_cast<std::size_t>(band) < which->size() && (*which)[static_cast<std::size_t>(band)]))
+                chosen.push_back(band);
+        const int helping = helpersFor(pixels, static_cast<int>(chosen.size()), sharing);
+        if (helping > 0)
+            BandWorkers::shared().run(static_cast<int>(chosen.size()),
+                                      [&](int i) { drawBand(pixels, chosen[static_cast<std::size_t>(i)]); }, helping);
+        else
+            for (const int band : chosen) drawBand(pixels, band);
     }
     discard();
     patterns_.endFrame();

@@ -6,10 +6,12 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <variant>
 #include <vector>
 
+#include "platform/cairo/BandRecord.h"
 #include "platform/cairo/LinePattern.h"
 #include "platform/cairo/ShapeRows.h"
 
@@ -18,13 +20,20 @@ namespace platform::cairo {
 // Every pixel becomes the colour (a clear).
 struct FillShape {};
 
-// One waiting shape in device pixels; top and bottom bound the rows it can touch.
+// One waiting shape in device pixels; top and bottom bound the rows it can touch. Its words in the
+// list's keys are the arguments of the call that made it, exactly: equal words draw equal pixels.
 struct SolidShape {
     std::variant<LineShape, CircleShape, RectShape, FillShape, ImageShape, MaskShape> geometry;
     Blender colour;
     double top;
     double bottom;
+    std::uint32_t key = 0;    // where its words begin
+    std::uint32_t words = 0;  // how many there are
 };
+
+// Whether a frame's bands are shared with the helper threads: as the frame's work calls for (the
+// game's way), never, or whenever there are helpers (tests of the helpers themselves).
+enum class BandSharing { WhenItPays, Never, Always };
 
 // Shapes waiting to be drawn, in drawing order. Drawing them together, band of rows by band, keeps
 // each band in the caches; one at a time, a long trail touches a new page on every row. Drawing
@@ -45,28 +54,47 @@ public:
     // Every pixel becomes the colour; what waited before is dropped.
     void fill(SolidColour colour);
     bool empty() const { return shapes_.empty(); }
-    void discard()
-    {
-        shapes_.clear();
-        drawn_.clear();
-        settled_ = 0;
-        work_ = 0;
-    }
-    // Brings the rows from `top` to `bottom` (device pixels, any values) up to date.
-    void drawRows(const PixelBuffer& pixels, double top, double bottom);
-    // Draws every waiting shape into the pixels, then forgets them; a large frame's bands are
-    // shared with the helper threads when `helped`.
-    void drawInto(const PixelBuffer& pixels, bool helped);
+
+    // A frame begins: no band has been drawn through Cairo yet.
+    void startFrame();
+    // Cairo is about to draw into the device rows from `top` to `bottom` (any values): they are
+    // brought up to date, and their bands' pixels no longer follow from the shapes alone.
+    void drawRowsForCairo(const PixelBuffer& pixels, double top, double bottom);
+    // The same for every row.
+    void drawAllForCairo(const PixelBuffer& pixels);
+    // The frame goes on in other pixels: what waited is dropped, and no band's pixels follow from
+    // its shapes until the next frame.
+    void dropForOtherPixels();
+    // What the waiting shapes draw in a frame of this size, band by band.
+    std::shared_ptr<const BandRecord> record(int width, int height) const;
+    // Draws the waiting shapes into the bands for which `which` holds (every band when null), then
+    // forgets them.
+    void drawInto(const PixelBuffer& pixels, BandSharing sharing, const std::vector<std::uint8_t>* which = nullptr);
+    // Draws the band whole, from the first waiting shape on, into `pixels` (a frame of the same
+    // size): what drawInto gives a band it is asked to draw (a check of the bands it was not).
+    void drawBandWhole(const PixelBuffer& pixels, int band) const;
 
     static constexpr int kBandRows = 32;
+    static int bandsOf(int height) { return (height + kBandRows - 1) / kBandRows; }
 
 private:
-    void add(const SolidShape& shape);
+    void add(SolidShape shape, std::initializer_list<std::uint64_t> words);
+    void keep(SolidShape& shape, std::initializer_list<std::uint64_t> words);
+    void discard();
+    void markCairo(int firstBand, int lastBand);
+    // Draws shapes from index `from` on that reach the band.
+    void drawShapes(const PixelBuffer& pixels, int band, std::size_t from) const;
     void drawBand(const PixelBuffer& pixels, int band);
+    // How many extra threads drawing these bands is worth.
+    int helpersFor(const PixelBuffer& pixels, int bandsDrawn, BandSharing sharing) const;
+
     std::vector<SolidShape> shapes_;
-    std::vector<std::size_t> drawn_;  // per band of rows: how many shapes it has drawn
-    std::size_t settled_ = 0;         // shapes before this one may have been drawn in some band
-    double work_ = 0;                 // about how many pixels' blending the waiting shapes cost
+    std::vector<std::uint64_t> keys_;     // the shapes' words
+    std::vector<std::size_t> drawn_;      // per band of rows: how many shapes it has drawn
+    std::vector<std::uint8_t> cairo_;     // per band: drawn through Cairo in this frame
+    bool cairoEverywhere_ = false;        // every band was, whatever the frame's size
+    std::size_t settled_ = 0;             // shapes before this one may have been drawn in some band
+    double work_ = 0;                     // about how many pixels' blending the waiting shapes cost
     LinePatterns patterns_;
 };
 

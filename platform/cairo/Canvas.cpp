@@ -28,6 +28,10 @@ constexpr int kShapePhaseSteps = 256;
 
 // The pixel a device coordinate falls in and its sub-pixel phase (0..steps - 1); false for
 // positions too far off to be worth keeping a result for.
+// The check of skipped bands, for tests.
+bool checking = false;
+Canvas::SkippedBandCheck checks;
+
 bool snapToPhase(double device, double& cell, int& phase, int steps = kPhaseSteps)
 {
     cell = std::floor(device);
@@ -79,8 +83,8 @@ void Canvas::replaceSurface(cairo_surface_t* surface, D2D1_SIZE_F sizeDips)
     cairo_surface_destroy(surface_);
     surface_ = cairo_surface_reference(surface);
     size_ = sizeDips;
-    shapes_.discard();  // they were meant for the old pixels
-    if (drawing_) beginDraw();
+    shapes_.dropForOtherPixels();  // they were meant for the old pixels
+    if (drawing_) beginCairo();
 }
 
 D2D1_SIZE_U Canvas::pixelSize() const
@@ -90,6 +94,12 @@ D2D1_SIZE_U Canvas::pixelSize() const
 }
 
 void Canvas::beginDraw()
+{
+    shapes_.startFrame();
+    beginCairo();
+}
+
+void Canvas::beginCairo()
 {
     if (cr_ != nullptr && cairo_status(cr_) != CAIRO_STATUS_SUCCESS) {
         cairo_destroy(cr_);
@@ -109,7 +119,34 @@ void Canvas::beginDraw()
 HRESULT Canvas::endDraw()
 {
     if (!drawing_) return D2DERR_WRONG_STATE;
-    drawShapes();
+    finishPending();
+    return finishCairo();
+}
+
+HRESULT Canvas::endDraw(const BandRecord* held, std::shared_ptr<const BandRecord>& drawn)
+{
+    drawn.reset();
+    if (!drawing_) return D2DERR_WRONG_STATE;
+    const PixelBuffer target = pixels();
+    if (target.data != nullptr) {
+        auto record = shapes_.record(target.width, target.height);
+        std::vector<std::uint8_t> which(static_cast<std::size_t>(record->bands()), 1);
+        if (held != nullptr)
+            for (int band = 0; band < record->bands(); ++band)
+                which[static_cast<std::size_t>(band)] = record->sameBand(band, *held) ? 0 : 1;
+        if (checking) checkSkipped(target, *record, which);
+        shapes_.drawInto(target, sharing_, &which);
+        cairo_surface_mark_dirty(surface_);
+        drawn = std::move(record);
+    }
+    shapes_.startFrame();
+    const HRESULT result = finishCairo();
+    if (FAILED(result)) drawn.reset();  // the pixels may not be what the shapes say
+    return result;
+}
+
+HRESULT Canvas::finishCairo()
+{
     drawing_ = false;
     cairo_surface_flush(surface_);
     if (cr_ != nullptr && cairo_status(cr_) == CAIRO_STATUS_NO_MEMORY) error_ = E_OUTOFMEMORY;
@@ -117,6 +154,36 @@ HRESULT Canvas::endDraw()
     error_ = S_OK;
     return result;
 }
+
+void Canvas::checkSkipped(const PixelBuffer& target, const BandRecord& record, const std::vector<std::uint8_t>& drawn)
+{
+    ++checks.frames;
+    const std::size_t size = static_cast<std::size_t>(target.width) * static_cast<std::size_t>(target.height);
+    if (checkPixels_.size() != size) checkPixels_.assign(size, 0);
+    const PixelBuffer again{checkPixels_.data(), target.width, target.height, target.width};
+    for (int band = 0; band < record.bands(); ++band) {
+        if (!record.known(band)) ++checks.throughCairo;
+        if (drawn[static_cast<std::size_t>(band)]) {
+            ++checks.drawn;
+            continue;
+        }
+        ++checks.skipped;
+        shapes_.drawBandWhole(again, band);
+        for (int y = record.bandTop(band); y < record.bandEnd(band); ++y)
+            if (!std::equal(target.row(y), target.row(y) + target.width, again.row(y))) {
+                ++checks.wrong;
+                break;
+            }
+    }
+}
+
+void Canvas::checkSkippedBands(bool on)
+{
+    checking = on;
+    checks = {};
+}
+
+const Canvas::SkippedBandCheck& Canvas::skippedBandCheck() { return checks; }
 
 void Canvas::setTransform(const D2D1_MATRIX_3X2_F& transform)
 {
@@ -166,24 +233,61 @@ PixelBuffer Canvas::pixels()
             cairo_image_surface_get_stride(surface_) / 4};
 }
 
-void Canvas::drawShapes()
+void Canvas::finishPending()
 {
-    if (shapes_.empty()) return;
     const PixelBuffer target = pixels();
     if (target.data != nullptr) {
-        shapes_.drawInto(target, bandHelpers_);
+        shapes_.drawInto(target, sharing_);
         cairo_surface_mark_dirty(surface_);
+    } else {
+        shapes_.dropForOtherPixels();
     }
-    shapes_.discard();
 }
 
-void Canvas::drawShapesIn(double top, double bottom)
+void Canvas::beforeCairo()
 {
-    if (shapes_.empty()) return;
     const PixelBuffer target = pixels();
     if (target.data == nullptr) return;
-    shapes_.drawRows(target, top, bottom);
-    cairo_surface_mark_dirty(surface_);
+    const bool waiting = !shapes_.empty();
+    shapes_.drawAllForCairo(target);
+    if (waiting) cairo_surface_mark_dirty(surface_);
+}
+
+void Canvas::beforeCairoIn(double top, double bottom)
+{
+    const PixelBuffer target = pixels();
+    if (target.data == nullptr) return;
+    const bool waiting = !shapes_.empty();
+    shapes_.drawRowsForCairo(target, top, bottom);
+    if (waiting) cairo_surface_mark_dirty(surface_);
+}
+
+void Canvas::beforeCairoInBox(double x0, double y0, double x1, double y1)
+{
+    double top = 0, bottom = 0;
+    bool first = true;
+    for (const double x : {x0, x1})
+        for (const double y : {y0, y1}) {
+            const double row = device_.yx * x + device_.yy * y + device_.y0;
+            top = first ? row : std::min(top, row);
+            bottom = first ? row : std::max(bottom, row);
+            first = false;
+        }
+    // A pixel more each way for the antialiased edge.
+    if (std::isfinite(top) && std::isfinite(bottom))
+        beforeCairoIn(top - 1, bottom + 1);
+    else
+        beforeCairo();
+}
+
+void Canvas::beforeCairoPath(bool stroke)
+{
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    if (stroke)
+        cairo_stroke_extents(cr_, &x0, &y0, &x1, &y1);
+    else
+        cairo_fill_extents(cr_, &x0, &y0, &x1, &y1);
+    beforeCairoInBox(x0, y0, x1, y1);
 }
 
 void Canvas::clear(const D2D1_COLOR_F* color)
@@ -191,7 +295,7 @@ void Canvas::clear(const D2D1_COLOR_F* color)
     if (!drawing_ || cr_ == nullptr) return;
     const D2D1_COLOR_F c = color != nullptr ? *color : D2D1_COLOR_F{0, 0, 0, 0};
     if (!bandRasterising_) {
-        drawShapes();
+        beforeCairo();
         cairo_save(cr_);
         cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
         cairo_set_source_rgba(cr_, c.r, c.g, c.b, c.a);
@@ -217,8 +321,8 @@ void Canvas::fillRectangle(const D2D1_RECT_F& rect, ID2D1Brush* brush)
         return;
     }
     if (!setBrush(brush)) return;
-    drawShapes();
     cairo_rectangle(cr_, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+    beforeCairoPath(false);
     cairo_fill(cr_);
 }
 
@@ -244,8 +348,8 @@ void Canvas::fillEllipse(const D2D1_ELLIPSE& ellipse, ID2D1Brush* brush)
         return;
     }
     if (!setBrush(brush)) return;
-    drawShapes();
     ellipsePath(ellipse);
+    beforeCairoPath(false);
     cairo_fill(cr_);
 }
 
@@ -260,9 +364,9 @@ void Canvas::drawEllipse(const D2D1_ELLIPSE& ellipse, ID2D1Brush* brush, float s
         return;
     }
     if (!setBrush(brush)) return;
-    drawShapes();
     ellipsePath(ellipse);
     cairo_set_line_width(cr_, strokeWidth);
+    beforeCairoPath(true);
     cairo_stroke(cr_);
 }
 
@@ -276,10 +380,10 @@ void Canvas::drawLine(D2D1_POINT_2F p0, D2D1_POINT_2F p1, ID2D1Brush* brush, flo
         return;
     }
     if (!setBrush(brush)) return;
-    drawShapes();
     cairo_move_to(cr_, p0.x, p0.y);
     cairo_line_to(cr_, p1.x, p1.y);
     cairo_set_line_width(cr_, strokeWidth);
+    beforeCairoPath(true);
     cairo_stroke(cr_);
 }
 
@@ -289,15 +393,9 @@ void Canvas::fillGeometry(ID2D1Geometry* geometry, ID2D1Brush* brush)
     if (path == nullptr || !path->isClosed() || !canDraw() || !setBrush(brush)) return;
     if (shapeCaching_ && fillCached(*path, brush)) return;
     path->appendTo(cr_);
-    if (device_.xy == 0 && device_.yx == 0) {
-        double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-        cairo_path_extents(cr_, &x0, &y0, &x1, &y1);
-        cairo_user_to_device(cr_, &x0, &y0);
-        cairo_user_to_device(cr_, &x1, &y1);
-        drawShapesIn(std::min(y0, y1) - 1, std::max(y0, y1) + 1);  // only the rows the fill touches
-    } else {
-        drawShapes();
-    }
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    cairo_path_extents(cr_, &x0, &y0, &x1, &y1);
+    beforeCairoInBox(x0, y0, x1, y1);  // only the rows the fill touches
     cairo_set_fill_rule(cr_, path->fillMode() == D2D1_FILL_MODE_WINDING ? CAIRO_FILL_RULE_WINDING
                                                                          : CAIRO_FILL_RULE_EVEN_ODD);
     cairo_fill(cr_);
@@ -361,7 +459,7 @@ bool Canvas::fillCached(const PathGeometry& path, ID2D1Brush* brush)
         shapes_.addMask(found->image, static_cast<int>(x), static_cast<int>(y), cairoPixel(solid->GetColor(), solid->opacity()));
         return true;
     }
-    drawShapesIn(y - 1, y + found->image->height() + 1);
+    beforeCairoIn(y - 1, y + found->image->height() + 1);
     cairo_identity_matrix(cr_);
     cairo_mask_surface(cr_, found->image->surface(), x, y);
     cairo_set_matrix(cr_, &device_);
@@ -374,7 +472,7 @@ void Canvas::drawText(const WCHAR* text, UINT32 length, IDWriteTextFormat* forma
     auto* own = dynamic_cast<TextFormat*>(format);
     if (text == nullptr || length == 0 || own == nullptr || own->face() == nullptr || !canDraw() || !setBrush(brush))
         return;
-    drawShapes();
+    beforeCairo();  // a glyph's ink may reach beyond the line's box
     const std::string utf8 = toUtf8(text, length);
     cairo_set_font_face(cr_, own->face());
     cairo_set_font_size(cr_, own->GetFontSize());
@@ -474,7 +572,7 @@ bool Canvas::drawCached(ImageSource& source, const cairo_matrix_t& toDevice, cai
         shapes_.addImage(found->image, static_cast<int>(x), static_cast<int>(y));
         return true;
     }
-    drawShapesIn(y, y + found->image->height());
+    beforeCairoIn(y, y + found->image->height());
     cairo_identity_matrix(cr_);
     cairo_set_source_surface(cr_, found->image->surface(), x, y);
     cairo_paint(cr_);
@@ -485,7 +583,7 @@ bool Canvas::drawCached(ImageSource& source, const cairo_matrix_t& toDevice, cai
 void Canvas::drawDirect(ImageSource& source, const D2D1_POINT_2F& offset, const D2D1_RECT_F* imageRect,
                         cairo_filter_t filter)
 {
-    drawShapes();
+    beforeCairo();
     cairo_surface_t* pixels = nullptr;
     cairo_matrix_t toDips;
     if (!source.evaluate(pixels, toDips)) return;

@@ -4,6 +4,9 @@
 
 #include <cairo.h>
 
+#include <memory>
+#include <vector>
+
 #include "platform/cairo/ImageCache.h"
 #include "platform/cairo/Resources.h"
 #include "platform/cairo/BandList.h"
@@ -31,6 +34,10 @@ public:
     void beginDraw();
     // Ends the frame: the pixels are flushed; S_OK, or the first error since BeginDraw.
     HRESULT endDraw();
+    // Ends a window's frame, given what its pixels hold already (null: anything): the bands that
+    // would come out as they are there are not drawn again. `drawn` receives what the frame's
+    // pixels now hold, band by band (null where that cannot be told).
+    HRESULT endDraw(const BandRecord* held, std::shared_ptr<const BandRecord>& drawn);
     bool drawing() const { return drawing_; }
 
     void setTransform(const D2D1_MATRIX_3X2_F& transform);
@@ -55,24 +62,44 @@ public:
     // by the BandList; turned off, they go through Cairo like every other call (tests compare the
     // two).
     void setBandRasterising(bool on) { bandRasterising_ = on; }
-    // Whether a large frame's bands are shared with helper threads (on by default).
-    void setBandHelpers(bool on) { bandHelpers_ = on; }
+    // Whether a frame's bands are shared with helper threads (as its work calls for, by default).
+    void setBandSharing(BandSharing sharing) { sharing_ = sharing; }
     // Draws whatever still waits in the band list into the pixels.
-    void finishPending() { drawShapes(); }
+    void finishPending();
+
+    // For tests: every band a window's frame leaves as it was is drawn again apart and compared.
+    struct SkippedBandCheck {
+        long frames = 0;     // window frames ended, with what their pixels held known or not
+        long drawn = 0;      // bands drawn
+        long skipped = 0;    // bands left as they were
+        long throughCairo = 0;  // bands whose pixels did not follow from their shapes alone
+        long wrong = 0;      // bands left as they were that the drawing again did not match
+    };
+    static void checkSkippedBands(bool on);
+    static const SkippedBandCheck& skippedBandCheck();
 
 private:
     // True when a drawing call may touch the pixels: inside BeginDraw/EndDraw, with a usable
     // transform and a context that is not in an error state.
     bool canDraw();
     bool setBrush(ID2D1Brush* brush);
+    // The context is made for the surface (anew after an error) and takes the transform.
+    void beginCairo();
+    // The frame's end once its shapes are drawn: S_OK or the first error since BeginDraw.
+    HRESULT finishCairo();
     // Whether a line or circle can wait in `shapes_`: the transform is a uniform scale and
     // translation and the brush a solid colour (given back with its opacity).
     bool solidShape(ID2D1Brush* brush, SolidColour& colour, bool uniformScale = true);
-    // Draws the waiting shapes; every drawing call through Cairo (and the end of the frame) comes
-    // after it, so the order of drawing is kept.
-    void drawShapes();
+    // Draws the waiting shapes before Cairo draws anywhere, so the order of drawing is kept; their
+    // bands then no longer follow from their shapes alone.
+    void beforeCairo();
     // The same for the device rows from top to bottom only, before Cairo draws there.
-    void drawShapesIn(double top, double bottom);
+    void beforeCairoIn(double top, double bottom);
+    // The same for the rows a box in user space can reach.
+    void beforeCairoInBox(double x0, double y0, double x1, double y1);
+    // The same for the rows the path in the context reaches, filled or stroked.
+    void beforeCairoPath(bool stroke);
+    void checkSkipped(const PixelBuffer& target, const BandRecord& record, const std::vector<std::uint8_t>& drawn);
     PixelBuffer pixels();
     void ellipsePath(const D2D1_ELLIPSE& ellipse);
     bool fillCached(const PathGeometry& path, ID2D1Brush* brush);
@@ -95,8 +122,9 @@ private:
     ImageCache shapeCache_;
     bool shapeCaching_ = true;
     bool bandRasterising_ = true;
-    bool bandHelpers_ = true;
+    BandSharing sharing_ = BandSharing::WhenItPays;
     BandList shapes_;
+    std::vector<std::uint32_t> checkPixels_;  // the skipped-band check's own frame
 };
 
 }  // namespace platform::cairo

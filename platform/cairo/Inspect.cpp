@@ -68,9 +68,23 @@ void setBandRasterising(ID2D1RenderTarget* target, bool on)
 
 void allowWideVectors(bool allowed) { allowAvx2(allowed); }
 
-void setBandHelpers(ID2D1RenderTarget* target, bool on)
+void setBandHelpers(ID2D1RenderTarget* target, BandHelpers helpers)
 {
-    if (Canvas* canvas = canvasOf(target)) canvas->setBandHelpers(on);
+    Canvas* canvas = canvasOf(target);
+    if (canvas == nullptr) return;
+    switch (helpers) {
+    case BandHelpers::AsNeeded: canvas->setBandSharing(BandSharing::WhenItPays); break;
+    case BandHelpers::Never: canvas->setBandSharing(BandSharing::Never); break;
+    case BandHelpers::Always: canvas->setBandSharing(BandSharing::Always); break;
+    }
+}
+
+void checkSkippedBands(bool on) { Canvas::checkSkippedBands(on); }
+
+SkippedBands skippedBands()
+{
+    const Canvas::SkippedBandCheck& c = Canvas::skippedBandCheck();
+    return SkippedBands{c.frames, c.drawn, c.skipped, c.throughCairo, c.wrong};
 }
 
 }  // namespace platform::cairo

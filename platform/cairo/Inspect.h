@@ -32,8 +32,23 @@ void setBandRasterising(ID2D1RenderTarget* target, bool on);
 // SSE2 forms; for every target made from now on.
 void allowWideVectors(bool allowed);
 
-// Whether a target shares a large frame's bands with helper threads (on by default).
-void setBandHelpers(ID2D1RenderTarget* target, bool on);
+// Whether a target shares its frames' bands with helper threads: as a frame's work calls for
+// (the default), never, or whenever it has more than one band to draw.
+enum class BandHelpers { AsNeeded, Never, Always };
+void setBandHelpers(ID2D1RenderTarget* target, BandHelpers helpers);
+
+// While on, every band a window target leaves as it was at EndDraw (its memory held the same
+// shapes there already) is drawn again apart and compared with what it left, in every window
+// target; counted from when it was turned on.
+struct SkippedBands {
+    long frames = 0;        // window frames ended
+    long drawn = 0;         // bands drawn
+    long skipped = 0;       // bands left as they were
+    long throughCairo = 0;  // bands whose pixels did not follow from their shapes alone
+    long wrong = 0;         // bands left as they were that did not match their drawing again
+};
+void checkSkippedBands(bool on);
+SkippedBands skippedBands();
 
 // Finishes every drawing call made so far into the target's pixels, as EndDraw does before it
 // hands the frame on (lets a benchmark time the drawing without the hand-over).

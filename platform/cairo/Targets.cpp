@@ -1,6 +1,7 @@
 // Making render targets, brushes and effects; the window target's resize and presentation.
 #include "platform/cairo/Targets.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -118,17 +119,77 @@ void HwndTarget::BeginDraw()
         windowSystem().beginFrame(hwnd_, static_cast<int>(size.width), static_cast<int>(size.height));
     skipping_ = !start.draw;
     if (skipping_) return;
-    if (start.pixels == nullptr || !borrow(start.pixels, start.strideBytes)) useOwnImage();
+    if (start.pixels != nullptr && borrow(start.pixels, start.strideBytes)) {
+        heldNow_ = takeHeld(start.pixels, start.strideBytes, start.intact);
+    } else {
+        useOwnImage();
+        heldNow_ = std::move(ownHeld_);  // nothing is known of the image while it is drawn
+        ownHeld_.reset();
+    }
     c.beginDraw();
+}
+
+std::shared_ptr<const BandRecord> HwndTarget::takeHeld(const std::uint32_t* pixels, int strideBytes, bool intact)
+{
+    const auto it = std::find_if(held_.begin(), held_.end(),
+                                 [&](const Held& h) { return h.pixels == pixels && h.strideBytes == strideBytes; });
+    if (it == held_.end()) return nullptr;
+    std::shared_ptr<const BandRecord> record = std::move(it->record);
+    held_.erase(it);
+    return intact ? record : nullptr;
+}
+
+FrameChanges HwndTarget::changesSincePresented(const BandRecord* drawn, int height)
+{
+    changedRows_.clear();
+    const BandRecord* before = presented_.get();
+    if (drawn == nullptr || before == nullptr || drawn->width() != before->width() ||
+        drawn->height() != before->height()) {
+        if (height > 0) changedRows_.push_back({0, height});
+    } else {
+        for (int band = 0; band < drawn->bands(); ++band) {
+            int first = 0, end = 0;
+            drawn->differingRows(band, *before, first, end);
+            if (first >= end) continue;
+            if (!changedRows_.empty() && changedRows_.back().end == first)
+                changedRows_.back().end = end;
+            else
+                changedRows_.push_back({first, end});
+        }
+    }
+    return FrameChanges{true, changedRows_.data(), static_cast<int>(changedRows_.size())};
 }
 
 HRESULT HwndTarget::EndDraw(D2D1_TAG* tag1, D2D1_TAG* tag2)
 {
-    if (!skipping_) return TargetImpl::EndDraw(tag1, tag2);
-    skipping_ = false;
     if (tag1 != nullptr) *tag1 = 0;
     if (tag2 != nullptr) *tag2 = 0;
-    return windowSystem().present(hwnd_, FrameView{nullptr, 0, 0, 0});
+    if (skipping_) {
+        skipping_ = false;
+        return windowSystem().present(hwnd_, FrameView{nullptr, 0, 0, 0});
+    }
+    Canvas& c = canvas();
+    if (!c.drawing()) return D2DERR_WRONG_STATE;  // no frame was begun: nothing to hand on
+    std::shared_ptr<const BandRecord> drawn;
+    const HRESULT drawResult = c.endDraw(heldNow_.get(), drawn);
+    heldNow_.reset();
+    cairo_surface_t* surface = c.surface();
+    const auto* pixels = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(surface));
+    const int height = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    if (borrowing_) {
+        if (held_.size() >= kMostHeld) held_.erase(held_.begin());
+        held_.push_back({pixels, stride, drawn});
+    } else {
+        ownHeld_ = drawn;
+    }
+    const FrameView frame{pixels, cairo_image_surface_get_width(surface), height, stride,
+                          changesSincePresented(drawn.get(), height)};
+    presented_ = std::move(drawn);
+    // A borrowed frame stays in the canvas until the next BeginDraw, for tests' pixel views only:
+    // nothing draws outside BeginDraw and EndDraw.
+    const HRESULT presented = windowSystem().present(GetHwnd(), frame);
+    return FAILED(drawResult) ? drawResult : presented;
 }
 
 bool HwndTarget::borrow(std::uint32_t* pixels, int strideBytes)
@@ -164,23 +225,12 @@ HRESULT HwndTarget::Resize(const D2D1_SIZE_U* pixelSize)
     if (surface == nullptr) return surfaceFailure(pixelSize->width, pixelSize->height);
     cairo_surface_destroy(own_);
     own_ = surface;
+    ownHeld_.reset();     // a new image, whatever address it has
     borrowing_ = false;  // a frame begun before goes on in the new image
     Canvas& c = canvas();
     c.replaceSurface(own_, {static_cast<float>(pixelSize->width) * 96.0f / c.dpiX(),
                             static_cast<float>(pixelSize->height) * 96.0f / c.dpiY()});
     return S_OK;
-}
-
-HRESULT HwndTarget::finishFrame(HRESULT drawResult)
-{
-    cairo_surface_t* surface = canvas().surface();
-    const FrameView frame{reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(surface)),
-                          cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface),
-                          cairo_image_surface_get_stride(surface)};
-    // A borrowed frame stays in the canvas until the next BeginDraw, for tests' pixel views only:
-    // nothing draws outside BeginDraw and EndDraw.
-    const HRESULT presented = windowSystem().present(GetHwnd(), frame);
-    return FAILED(drawResult) ? drawResult : presented;
 }
 
 }  // namespace platform::cairo

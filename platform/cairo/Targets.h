@@ -4,9 +4,11 @@
 
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "platform/cairo/Canvas.h"
 #include "platform/cairo/Effects.h"
+#include "platform/core/WindowSystem.h"
 
 namespace platform::cairo {
 
@@ -114,7 +116,12 @@ private:
 
 // The window's target. At BeginDraw the backend says whether the frame is drawn at all and may
 // hand over the memory to draw it into; otherwise the frame is drawn into the target's own image of
-// the client area's pixel size. EndDraw hands the finished frame to the backend to present.
+// the client area's pixel size. EndDraw hands the finished frame to the backend to present, with
+// the rows in which it differs from the frame presented before.
+// The target remembers what each memory it drew into holds, band by band (the backends hand out
+// two or three in turn, so one holds the frame before last): where the backend says a memory is as
+// the target left it, the bands whose shapes are the ones it holds are not drawn again. A frame
+// equal to the last then costs one comparison of the two frames' shapes.
 class HwndTarget final : public TargetImpl<ID2D1HwndRenderTarget> {
 public:
     // Takes a reference to the canvas's surface as the target's own image.
@@ -127,15 +134,33 @@ public:
     HWND GetHwnd() override { return hwnd_; }
 
 private:
-    HRESULT finishFrame(HRESULT drawResult) override;
+    // What one memory handed out by the backend holds.
+    struct Held {
+        const std::uint32_t* pixels;
+        int strideBytes;
+        std::shared_ptr<const BandRecord> record;
+    };
+    // The most memories remembered: more than any backend takes turns with.
+    static constexpr std::size_t kMostHeld = 4;
+
     // Draws this frame into the backend's memory; false when Cairo cannot draw there.
     bool borrow(std::uint32_t* pixels, int strideBytes);
     void useOwnImage();
+    // What the memory holds, taken out of the list while the frame is drawn there (null when the
+    // backend says it is not as the target left it, or when nothing is known of it).
+    std::shared_ptr<const BandRecord> takeHeld(const std::uint32_t* pixels, int strideBytes, bool intact);
+    // The rows of the frame the record tells that differ from the frame presented before it.
+    FrameChanges changesSincePresented(const BandRecord* drawn, int height);
 
     HWND hwnd_;
     cairo_surface_t* own_;
     bool borrowing_ = false;  // this frame is drawn into the backend's memory
     bool skipping_ = false;   // this frame is not drawn: its drawing calls do nothing
+    std::vector<Held> held_;                       // the backend's memories, the latest drawn last
+    std::shared_ptr<const BandRecord> ownHeld_;    // what the own image holds
+    std::shared_ptr<const BandRecord> heldNow_;    // what the memory of the frame being drawn holds
+    std::shared_ptr<const BandRecord> presented_;  // what the frame presented last drew
+    std::vector<RowSpan> changedRows_;             // the present's changed rows
 };
 
 // An off-screen target drawing straight into its bitmap.

@@ -11,6 +11,23 @@
 
 namespace platform {
 
+// A band of a frame's rows, [first, end).
+struct RowSpan {
+    int first;
+    int end;
+};
+
+// Which rows of a finished frame may differ from the frame the same window's target presented
+// before it (the last one with pixels, whatever its present answered). Unknown: any row may, and
+// the backend finds out for itself or shows the whole frame. Known: only the rows of the spans
+// (top to bottom, apart, inside the frame) may; none at all when the frame equals the last one.
+// A backend that did not show that last frame in full shows this one whole, whatever it is told.
+struct FrameChanges {
+    bool known = false;
+    const RowSpan* spans = nullptr;  // valid until present returns
+    int count = 0;
+};
+
 // A finished frame as the window's render target hands it over: premultiplied 32-bit pixels,
 // 0xAARRGGBB in native byte order (Cairo's ARGB32), rows strideBytes apart. An empty frame (a pass
 // that was not drawn) has no pixels and a size of 0 x 0.
@@ -19,6 +36,7 @@ struct FrameView {
     int width;
     int height;
     int strideBytes;
+    FrameChanges changes{};
 };
 
 // What the backend answers when a window's render target begins a frame (BeginDraw).
@@ -29,11 +47,16 @@ struct FrameStart {
     // The memory to draw this frame into, so that presenting it needs no copy: width x height
     // pixels as in FrameView, rows strideBytes apart (a multiple of 4, at least width x 4). The
     // target draws there until it presents the frame and writes it no more after; only the
-    // headless backend's tests read the frame there afterwards, until the next beginFrame. Its
-    // earlier content does not matter: every frame is drawn whole, from a clear. Null: the target
-    // draws into an image of its own and presents that.
+    // headless backend's tests read the frame there afterwards, until the next beginFrame. Every
+    // frame is drawn whole, from a clear, whatever the memory held. Null: the target draws into an
+    // image of its own and presents that.
     std::uint32_t* pixels = nullptr;
     int strideBytes = 0;
+    // True when the memory holds, untouched, what this window's target drew there the last time it
+    // was handed this same memory at this size: the target may then leave the parts of the frame
+    // that come out as they are there alone. False when the backend made the memory anew, wrote
+    // into it itself, or cannot tell.
+    bool intact = false;
 };
 
 // Non-client border sizes that the desktop adds around a client area, in pixels.

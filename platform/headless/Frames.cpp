@@ -13,10 +13,10 @@ namespace detail {
 namespace {
 
 // The buffer the next frame is drawn into: the one not presented last.
+int backIndex() { return state().presented == 0 ? 1 : 0; }
 Frame& backBuffer()
 {
-    State& s = state();
-    std::optional<Frame>& back = s.frames[s.presented == 0 ? 1 : 0];
+    std::optional<Frame>& back = state().frames[backIndex()];
     if (!back) back.emplace();
     return *back;
 }
@@ -27,19 +27,20 @@ bool drawsThisPass()
     return s.pass < 0 || s.pass % s.drawEvery == 0 || s.pass == s.forcedDrawPass;
 }
 
-// Puts the finished frame into the back buffer: nothing to do when it was drawn there.
-void keep(const FrameView& frame, Frame& back)
+// Puts the finished frame into the back buffer: nothing to do when it was drawn there. Whether the
+// buffer then holds what the target drew there.
+bool keep(const FrameView& frame, Frame& back)
 {
     if (frame.pixels == nullptr || frame.width <= 0 || frame.height <= 0) {
         back.width = back.height = 0;
         back.pixels.clear();  // keeps its capacity for the next frame drawn
-        return;
+        return false;
     }
     const auto width = static_cast<std::size_t>(frame.width);
     const auto height = static_cast<std::size_t>(frame.height);
     if (frame.pixels == back.pixels.data() && frame.width == back.width && frame.height == back.height &&
         back.pixels.size() == width * height && frame.strideBytes == frame.width * 4)
-        return;
+        return true;
     // The target drew into memory of its own (it could not use what was handed out): copy it.
     std::vector<std::uint32_t> copy(width * height);
     const auto* rows = reinterpret_cast<const unsigned char*>(frame.pixels);
@@ -49,6 +50,37 @@ void keep(const FrameView& frame, Frame& back)
     back.width = frame.width;
     back.height = frame.height;
     back.pixels = std::move(copy);
+    return false;
+}
+
+// Every row the frame says is unchanged, against the frame presented before it.
+void checkChanges(const FrameView& frame, const Frame& drawn, const Frame& before)
+{
+    ChangedRowsCheck& check = state().changesChecked;
+    if (!frame.changes.known || drawn.width != before.width || drawn.height != before.height || drawn.width <= 0) return;
+    ++check.frames;
+    const auto width = static_cast<std::size_t>(drawn.width);
+    int row = 0;
+    bool wrong = false;
+    const auto unchangedTo = [&](int end) {
+        for (; row < end; ++row) {
+            ++check.unchangedRows;
+            const std::size_t at = static_cast<std::size_t>(row) * width;
+            if (!std::equal(drawn.pixels.begin() + at, drawn.pixels.begin() + at + width, before.pixels.begin() + at))
+                wrong = true;
+        }
+    };
+    for (int i = 0; i < frame.changes.count; ++i) {
+        const RowSpan span = frame.changes.spans[i];
+        if (span.first < row || span.first >= span.end || span.end > drawn.height) {
+            wrong = true;
+            break;
+        }
+        unchangedTo(span.first);
+        row = span.end;
+    }
+    unchangedTo(drawn.height);
+    if (wrong) ++check.wrong;
 }
 
 }  // namespace
@@ -60,11 +92,15 @@ FrameStart beginFrame(int width, int height)
     if (!drawsThisPass()) return FrameStart{false, nullptr, 0};
     if (width <= 0 || height <= 0) return FrameStart{};
     Frame& back = backBuffer();
+    bool& intact = s.intact[backIndex()];
+    const std::size_t size = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    const bool kept = intact && back.width == width && back.height == height && back.pixels.size() == size && !s.fillValue;
+    intact = false;  // until the target has drawn its frame there
     back.width = width;
     back.height = height;
-    back.pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    back.pixels.resize(size);
     if (s.fillValue) std::fill(back.pixels.begin(), back.pixels.end(), *s.fillValue);
-    return FrameStart{true, back.pixels.data(), width * 4};
+    return FrameStart{true, back.pixels.data(), width * 4, kept};
 }
 
 HRESULT present(const FrameView& frame)
@@ -78,8 +114,13 @@ HRESULT present(const FrameView& frame)
         ++s.lostPresents;
         return D2DERR_RECREATE_TARGET;
     }
+    const int backAt = backIndex();
     Frame& back = backBuffer();
-    keep(frame, back);
+    s.intact[backAt] = keep(frame, back);
+    const bool hasPixels = back.width > 0;
+    if (s.checkChanges && hasPixels && s.lastHadPixels && s.frames[1 - backAt])
+        checkChanges(frame, back, *s.frames[1 - backAt]);
+    s.lastHadPixels = hasPixels;
     back.pass = s.pass;
     s.presented = s.presented == 0 ? 1 : 0;
     ++s.presents;
@@ -103,6 +144,14 @@ bool setDrawEvery(int n)
 void drawThisPass() { state().forcedDrawPass = state().pass; }
 
 void fillFramesWith(std::optional<std::uint32_t> value) { state().fillValue = value; }
+
+void checkChangedRows(bool on)
+{
+    state().checkChanges = on;
+    state().changesChecked = {};
+}
+
+ChangedRowsCheck changedRowsCheck() { return state().changesChecked; }
 
 void recordFrameTimings(bool on) { state().recordTimings = on; }
 

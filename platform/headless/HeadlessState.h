@@ -15,6 +15,11 @@ struct State {
     // handed to the render target for the next frame, so that presenting copies nothing.
     std::optional<Frame> frames[2];
     int presented = -1;  // which of them lastFrame() shows; -1 before the first present
+    // Whether each holds what the render target drew there when it was last handed it, untouched.
+    bool intact[2] = {false, false};
+    bool lastHadPixels = false;  // the present before had a frame with pixels
+    bool checkChanges = false;
+    ChangedRowsCheck changesChecked;
     std::optional<std::uint32_t> fillValue;  // what handed-out frame memory is filled with first
     std::int64_t presents = 0;
     std::int64_t lostPresents = 0;

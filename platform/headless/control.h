@@ -72,6 +72,16 @@ void drawThisPass();
 // While set, the memory each frame is drawn into is filled with this value first, where otherwise
 // it keeps the frame before last: a frame that still shows it was not drawn whole.
 void fillFramesWith(std::optional<std::uint32_t> value);
+// While on, every frame presented with its changed rows known (see FrameChanges) has each row it
+// says is unchanged compared with the frame presented just before it, when that one had pixels of
+// the same size. Counted from when it was turned on.
+struct ChangedRowsCheck {
+    std::int64_t frames = 0;         // frames checked
+    std::int64_t unchangedRows = 0;  // rows they said were unchanged
+    std::int64_t wrong = 0;          // frames in which such a row had changed, or whose rows were not in order
+};
+void checkChangedRows(bool on);
+ChangedRowsCheck changedRowsCheck();
 // Wall-clock time of each frame drawn and presented: from its BeginDraw to its present (the
 // drawing), and of the present itself. Kept only while recording is on (off by default: a run of
 // hours would otherwise grow without end).

@@ -2,7 +2,8 @@
 // game's Renderer and, in the same run, drawn naively with Cairo.
 //
 //   BattleFrame/<scene>/<size>       BeginDraw to EndDraw: the clear, every drawing call and the
-//                                    window's hand-over of the finished frame
+//                                    window's hand-over of the finished frame, every band drawn
+//                                    anew, with helper threads where the game uses them
 //   BattleFrameAlone/<scene>/<size>  the same drawn by the calling thread alone (no helpers)
 //   BattleFrameDrawn/<scene>/<size>  the same without the hand-over
 //   NaiveFrame/<scene>/<size>        the scene drawn by plain Cairo calls into an image (a first
@@ -71,8 +72,17 @@ void fastFrames(benchmark::State& state, Size size, Scene which, unsigned parts,
     const BattleScene scene = benchrender::makeScene(which);
     benchrender::RendererPainter painter(stage.renderer);
     ID2D1HwndRenderTarget* target = stage.renderer.renderTarget;
-    platform::cairo::setBandHelpers(target, helped);
+    platform::cairo::setBandHelpers(target, helped ? platform::cairo::BandHelpers::AsNeeded
+                                                   : platform::cairo::BandHelpers::Never);
+    // The window target leaves bands whose shapes the memory holds already as they are, and this
+    // scene stands still: its clear's colour takes turns between black and a red of 1/1024, which
+    // makes the same pixels, so that each frame draws every band, as a battle frame in which every
+    // band changed does (comparisons with what the memory holds included).
+    ID2D1SolidColorBrush* clearColour = stage.renderer.brushes[0];
+    const D2D1_COLOR_F shades[2] = {{0, 0, 0, 1}, {1.0f / 1024, 0, 0, 1}};
+    std::size_t frame = 0;
     for (auto _ : state) {
+        clearColour->SetColor(&shades[++frame % 2]);
         target->BeginDraw();
         benchrender::drawBattleFrame(painter, scene, parts);
         HRESULT hr = S_OK;

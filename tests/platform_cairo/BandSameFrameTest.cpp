@@ -66,9 +66,9 @@ protected:
 TEST_F(SameFrame, HelpedFrameIsTheFrameDrawnAlone)
 {
     makeTarget(kWidth, kHeight, 96);
-    platform::cairo::setBandHelpers(target, false);
+    platform::cairo::setBandHelpers(target, platform::cairo::BandHelpers::Never);
     const std::vector<std::uint32_t> alone = busyFrame();
-    platform::cairo::setBandHelpers(target, true);
+    platform::cairo::setBandHelpers(target, platform::cairo::BandHelpers::Always);
     EXPECT_TRUE(alone == busyFrame());
 }
 
