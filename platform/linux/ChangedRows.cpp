@@ -56,6 +56,22 @@ ChangedBands ChangedBands::whole(int height)
     return all;
 }
 
+ChangedBands ChangedBands::told(const FrameChanges& changes, int height)
+{
+    ChangedBands told;
+    for (int i = 0; i < changes.count; ++i) {
+        const int first = std::max(changes.spans[i].first, told.bands.empty() ? 0 : told.bands.back().end);
+        const int end = std::min(changes.spans[i].end, height);
+        if (first >= end) continue;
+        if (!told.bands.empty() && first - told.bands.back().end <= kJoinedGap)
+            told.bands.back().end = end;
+        else
+            told.bands.push_back(RowBand{first, end});
+    }
+    told.limit();
+    return told;
+}
+
 void ChangedBands::add(int row)
 {
     if (!bands.empty() && row - bands.back().end <= kJoinedGap)
@@ -111,6 +127,15 @@ ChangedBands ShownRows::changed(const RowImage& drawn, const RowImage& shown, in
     }
     changes.limit();
     return changes;
+}
+
+ChangedBands ShownRows::toSend(const FrameView& frame, const RowImage* shown)
+{
+    if (shown == nullptr || frame.changes.known) {
+        forget();
+        return shown == nullptr ? ChangedBands::whole(frame.height) : ChangedBands::told(frame.changes, frame.height);
+    }
+    return changed(RowImage{frame.pixels, frame.strideBytes}, *shown, frame.width, frame.height);
 }
 
 }  // namespace platform::desktop

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/core/WindowSystem.h"
+
 namespace platform::desktop {
 
 // A band of rows [first, end); empty when first == end.
@@ -42,6 +44,9 @@ struct ChangedBands {
     RowBand span() const;
     // Every row of the frame.
     static ChangedBands whole(int height);
+    // The rows the frame's render target says changed (known changes), joined and limited as those
+    // found by comparing are; spans reaching outside the frame's rows are cut to them.
+    static ChangedBands told(const FrameChanges& changes, int height);
     // Adds a changed row below those added so far.
     void add(int row);
     // Joins the nearest bands until at most kMost are left.
@@ -60,6 +65,10 @@ public:
     ChangedBands changed(const RowImage& drawn, const RowImage& shown, int width, int height);
     // Nothing is known of the shown image any more (it was remade, or holds something else).
     void forget() { rows_.clear(); }
+    // The rows of a frame to send to the display: every row when the shown image is not the frame
+    // shown last, of the frame's size (null), the rows the frame's target told when it knows them
+    // (nothing is read), else those found by comparing with the shown image.
+    ChangedBands toSend(const FrameView& frame, const RowImage* shown);
 
 private:
     struct Row {

@@ -130,7 +130,7 @@ FrameStart DesktopWindowSystem::beginFrame(HWND hwnd, int width, int height)
     // that presenting copies nothing), else into the render target's own image.
     FrameStart start;
     if (NativeWindow* w = find(hwnd); w && !w->deviceLost)
-        start.pixels = w->presenter->frameMemory(width, height, start.strideBytes);
+        start.pixels = w->presenter->frameMemory(width, height, start.strideBytes, start.intact);
     return start;
 }
 

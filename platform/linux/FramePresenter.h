@@ -17,7 +17,8 @@ public:
     virtual ~FramePresenter() = default;
 
     // Shows one frame: S_OK, E_INVALIDARG for a frame that is not one, E_FAIL when the desktop
-    // refuses. An empty frame shows nothing. A frame equal to the one shown before sends nothing.
+    // refuses. An empty frame shows nothing. A frame equal to the one shown before sends nothing;
+    // where the frame's target tells which rows changed, only those are sent and nothing is read.
     virtual HRESULT show(const FrameView& frame) = 0;
     // The window's pixels were lost or changed (exposed, resized, restored): the next frame is
     // shown whole, however much of it changed.
@@ -26,7 +27,11 @@ public:
     virtual void setRefreshPeriod(std::int64_t /*periodNs*/) {}
     // Memory the next frame, of this size, may be drawn into, so that showing it copies nothing:
     // what the display reads from. Null where the frame is drawn into the target's own image.
-    virtual std::uint32_t* frameMemory(int /*width*/, int /*height*/, int& /*strideBytes*/) { return nullptr; }
+    // `intact`: the memory holds what the game drew there when it was last handed it.
+    virtual std::uint32_t* frameMemory(int /*width*/, int /*height*/, int& /*strideBytes*/, bool& /*intact*/)
+    {
+        return nullptr;
+    }
 };
 
 // Whether a frame's pixels can be read as one: pixels there and rows at least as wide as the frame.

@@ -2,6 +2,8 @@
 #include "platform/linux/GpuPresenter.h"
 
 #include <cstring>
+
+#include "platform/linux/ChangedRows.h"
 #include <string>
 
 namespace platform::desktop {
@@ -36,6 +38,8 @@ std::unique_ptr<GpuPresenter> GpuPresenter::create(SDL_Window* window)
 HRESULT GpuPresenter::show(const FrameView& frame)
 {
     if (frame.width <= 0 || frame.height <= 0) return S_OK;
+    const bool current = current_;
+    current_ = false;  // until this frame is shown
     if (!validFrame(frame)) return E_INVALIDARG;
     if (!texture_ || textureWidth_ != frame.width || textureHeight_ != frame.height) {
         texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
@@ -44,13 +48,33 @@ HRESULT GpuPresenter::show(const FrameView& frame)
         SDL_SetTextureBlendMode(texture_.get(), SDL_BLENDMODE_NONE);  // the frame is opaque
         textureWidth_ = frame.width;
         textureHeight_ = frame.height;
+    } else if (current && frame.changes.known) {
+        // Only the rows the frame's target says changed go up; an unchanged frame is not shown again.
+        if (frame.changes.count == 0) {
+            current_ = true;
+            return S_OK;
+        }
+        const ChangedBands changes = ChangedBands::told(frame.changes, frame.height);
+        for (const RowBand& band : changes.bands) {
+            const SDL_Rect rows{0, band.first, frame.width, band.rows()};
+            const auto* first = reinterpret_cast<const std::uint8_t*>(frame.pixels) +
+                                static_cast<std::ptrdiff_t>(band.first) * frame.strideBytes;
+            if (SDL_UpdateTexture(texture_.get(), &rows, first, frame.strideBytes) != 0) return E_FAIL;
+        }
+        return draw();
     }
+    if (SDL_UpdateTexture(texture_.get(), nullptr, frame.pixels, frame.strideBytes) != 0) return E_FAIL;
+    return draw();
+}
+
+HRESULT GpuPresenter::draw()
+{
     SDL_Renderer* renderer = renderer_.get();
-    if (SDL_UpdateTexture(texture_.get(), nullptr, frame.pixels, frame.strideBytes) != 0 ||
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255) != 0 || SDL_RenderClear(renderer) != 0 ||
+    if (SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255) != 0 || SDL_RenderClear(renderer) != 0 ||
         SDL_RenderCopy(renderer, texture_.get(), nullptr, nullptr) != 0)
         return E_FAIL;
     SDL_RenderPresent(renderer);  // waits for the refresh
+    current_ = true;
     return S_OK;
 }
 

@@ -15,15 +15,18 @@ public:
     static std::unique_ptr<GpuPresenter> create(SDL_Window* window);
 
     HRESULT show(const FrameView& frame) override;
-    void invalidate() override {}  // every frame is drawn whole
+    void invalidate() override { current_ = false; }
 
 private:
     explicit GpuPresenter(SdlPtr<SDL_Renderer> renderer) : renderer_(std::move(renderer)) {}
+    // The texture drawn into the window and shown at the refresh.
+    HRESULT draw();
 
     SdlPtr<SDL_Renderer> renderer_;
     SdlPtr<SDL_Texture> texture_;
     int textureWidth_ = 0;
     int textureHeight_ = 0;
+    bool current_ = false;  // the texture holds the last frame and the window shows it
 };
 
 }  // namespace platform::desktop

@@ -4,6 +4,8 @@
 
 #include "platform/linux/FramePresenter.h"
 
+struct SDL_Surface;
+
 namespace platform::desktop {
 
 class SurfacePresenter final : public FramePresenter {
@@ -15,6 +17,7 @@ public:
 
 private:
     SDL_Window* window_;
+    const SDL_Surface* shown_ = nullptr;  // the window surface the last frame went into
     bool whole_ = true;
 };
 

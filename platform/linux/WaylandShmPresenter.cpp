@@ -64,6 +64,7 @@ public:
     std::uint32_t* pixels() const { return static_cast<std::uint32_t*>(pixels_); }
     int strideBytes() const { return stride_; }
     bool busy = false;  // given to the compositor and not yet released
+    bool intact = false;  // holds what the game drew there when it was last handed out
     RowBand stale;      // rows that differ from the frame last shown (all of them at first)
 
     // Brings the buffer up to the frame: its stale rows and the frame's changed ones.
@@ -77,6 +78,7 @@ public:
                             static_cast<std::size_t>(y) * static_cast<std::size_t>(frame.strideBytes),
                         rowBytes);
         stale = RowBand{};
+        intact = false;
     }
 
 private:
@@ -168,7 +170,7 @@ WaylandShmPresenter::Buffer* WaylandShmPresenter::freeBuffer(int width, int heig
     }
 }
 
-std::uint32_t* WaylandShmPresenter::frameMemory(int width, int height, int& strideBytes)
+std::uint32_t* WaylandShmPresenter::frameMemory(int width, int height, int& strideBytes, bool& intact)
 {
     drawing_ = nullptr;
     if (width <= 0 || height <= 0 || !link_.dispatch(0)) return nullptr;
@@ -176,13 +178,18 @@ std::uint32_t* WaylandShmPresenter::frameMemory(int width, int height, int& stri
     drawing_ = freeBuffer(width, height, shown_);
     if (!drawing_) return nullptr;
     strideBytes = drawing_->strideBytes();
+    intact = drawing_->intact;
+    drawing_->intact = false;  // until the game's frame comes back drawn there
     return drawing_->pixels();
 }
 
 HRESULT WaylandShmPresenter::show(const FrameView& frame)
 {
     if (frame.width <= 0 || frame.height <= 0) return S_OK;
-    if (!validFrame(frame)) return E_INVALIDARG;
+    if (!validFrame(frame)) {
+        whole_ = true;  // the next frame's changes are told against this one
+        return E_INVALIDARG;
+    }
     Buffer* const drawnHere = drawing_ && frame.pixels == drawing_->pixels() && drawing_->width() == frame.width &&
                                       drawing_->height() == frame.height
                                   ? drawing_
@@ -191,12 +198,11 @@ HRESULT WaylandShmPresenter::show(const FrameView& frame)
     if (!link_.dispatch(0)) return E_FAIL;
     waitForCompositor();
     const bool comparable = !whole_ && shown_ && shown_->width() == frame.width && shown_->height() == frame.height;
-    if (!comparable) shownRows_.forget();
-    const ChangedBands changes = comparable ? shownRows_.changed(RowImage{frame.pixels, frame.strideBytes},
-                                                                 shown_->image(), frame.width, frame.height)
-                                            : ChangedBands::whole(frame.height);
+    const RowImage shown = comparable ? shown_->image() : RowImage{};
+    const ChangedBands changes = shownRows_.toSend(frame, comparable ? &shown : nullptr);
     if (drawnHere) {
         drawnHere->stale = RowBand{};  // drawn whole
+        drawnHere->intact = true;
         return changes.empty() ? S_OK : commit(*drawnHere, changes);
     }
     if (changes.empty()) return S_OK;
@@ -204,6 +210,7 @@ HRESULT WaylandShmPresenter::show(const FrameView& frame)
     Buffer* next = freeBuffer(frame.width, frame.height, nullptr);
     if (!next) {
         shownRows_.forget();  // the frame did not become the shown one
+        whole_ = true;        // and the next one's changes are told against it
         return link_.broken() ? E_FAIL : S_OK;  // dropped; the window keeps the last frame
     }
     next->take(frame, changes.span());

@@ -27,7 +27,7 @@ public:
     HRESULT show(const FrameView& frame) override;
     void invalidate() override { whole_ = true; }
     void setRefreshPeriod(std::int64_t periodNs) override;
-    std::uint32_t* frameMemory(int width, int height, int& strideBytes) override;
+    std::uint32_t* frameMemory(int width, int height, int& strideBytes, bool& intact) override;
 
 private:
     class Buffer;

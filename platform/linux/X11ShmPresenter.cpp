@@ -98,6 +98,7 @@ public:
     }
 
     bool reading = false;  // sent, and the server has not yet said it read it
+    bool intact = false;   // holds what the game drew there when it was last handed out
 
     ShmSeg segment() const { return segment_.shmseg; }
     int width() const { return image_->width; }
@@ -183,11 +184,13 @@ bool X11ShmPresenter::ensure(std::unique_ptr<SharedImage>& slot, int width, int 
     return slot != nullptr;
 }
 
-std::uint32_t* X11ShmPresenter::frameMemory(int width, int height, int& strideBytes)
+std::uint32_t* X11ShmPresenter::frameMemory(int width, int height, int& strideBytes, bool& intact)
 {
     if (width <= 0 || height <= 0 || !ensure(next_, width, height)) return nullptr;
     waitUntilRead(*next_);
     strideBytes = next_->strideBytes();
+    intact = next_->intact;
+    next_->intact = false;  // until the game's frame comes back drawn there
     return next_->pixels();
 }
 
@@ -221,15 +224,16 @@ void X11ShmPresenter::blackenBeyond(int frameWidth, int frameHeight)
 HRESULT X11ShmPresenter::show(const FrameView& frame)
 {
     if (frame.width <= 0 || frame.height <= 0) return S_OK;
-    if (!validFrame(frame)) return E_INVALIDARG;
+    if (!validFrame(frame)) {
+        whole_ = true;  // the next frame's changes are told against this one
+        return E_INVALIDARG;
+    }
     const bool drawnHere = next_ && frame.pixels == next_->pixels() && next_->width() == frame.width &&
                            next_->height() == frame.height;
+    if (drawnHere) next_->intact = true;
     const bool comparable = !whole_ && shown_ && shown_->width() == frame.width && shown_->height() == frame.height;
-    const RowImage drawn{frame.pixels, frame.strideBytes};
-    if (!comparable) shownRows_.forget();
-    const ChangedBands changes =
-        comparable ? shownRows_.changed(drawn, RowImage{shown_->pixels(), shown_->strideBytes()}, frame.width, frame.height)
-                   : ChangedBands::whole(frame.height);
+    const RowImage shown = comparable ? RowImage{shown_->pixels(), shown_->strideBytes()} : RowImage{};
+    const ChangedBands changes = shownRows_.toSend(frame, comparable ? &shown : nullptr);
     if (changes.empty()) return S_OK;
     if (drawnHere) {
         send(*next_, frame.width, changes);
@@ -239,9 +243,11 @@ HRESULT X11ShmPresenter::show(const FrameView& frame)
     // Drawn in the target's own image: its changed rows go into the shown image first.
     if (!ensure(shown_, frame.width, frame.height)) {
         shownRows_.forget();
+        whole_ = true;
         return E_FAIL;
     }
     waitUntilRead(*shown_);
+    shown_->intact = false;  // it holds rows copied from elsewhere
     const auto* source = reinterpret_cast<const std::uint8_t*>(frame.pixels);
     auto* destination = reinterpret_cast<std::uint8_t*>(shown_->pixels());
     const std::size_t rowBytes = static_cast<std::size_t>(frame.width) * 4;

@@ -23,7 +23,7 @@ public:
 
     HRESULT show(const FrameView& frame) override;
     void invalidate() override { whole_ = true; }
-    std::uint32_t* frameMemory(int width, int height, int& strideBytes) override;
+    std::uint32_t* frameMemory(int width, int height, int& strideBytes, bool& intact) override;
 
 private:
     struct Connection;
