@@ -197,10 +197,16 @@ void InstanceListener::serve(InstanceRequestHandler& handler, std::int64_t nowNs
 {
     if (!socket_) return;
     std::erase_if(peers_, [nowNs](const Peer& p) { return nowNs - p.lastHeardNs > kSilentNs; });
-    acceptCallers(nowNs);
+    // One look at every socket: in almost every pass nothing waits, and asking accept4 and recv
+    // instead costs far more (accept4 makes the socket it would hand out before it finds no caller).
+    watched_.assign(1, pollfd{socket_.get(), POLLIN, 0});
+    for (const Peer& peer : peers_) watched_.push_back(pollfd{peer.socket.get(), POLLIN, 0});
+    if (::poll(watched_.data(), watched_.size(), 0) <= 0) return;
+    for (std::size_t i = 0; i < peers_.size(); ++i) peers_[i].ready = watched_[i + 1].revents != 0;
+    if (watched_[0].revents != 0) acceptCallers(nowNs);
     PassRequests requests;
     for (auto it = peers_.begin(); it != peers_.end();)
-        it = readFrom(*it, requests, handler, nowNs) ? it + 1 : peers_.erase(it);
+        it = !it->ready || readFrom(*it, requests, handler, nowNs) ? it + 1 : peers_.erase(it);
     if (requests.restore) handler.restore();
     if (requests.foreground) handler.foreground(requests.activationToken);
 }

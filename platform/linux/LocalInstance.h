@@ -2,6 +2,8 @@
 // private directory, a second start finds it there and asks it to restore and raise its window.
 #pragma once
 
+#include <poll.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -77,6 +79,7 @@ private:
         std::int64_t lastHeardNs;
         bool spoken = false;  // has sent a request since it came
         std::string pending;  // the start of a request whose rest has not come yet
+        bool ready = true;    // has something to read (or has just come) in this pass
     };
     struct PassRequests;
 
@@ -88,6 +91,7 @@ private:
     UniqueFd socket_;
     std::string path_;
     std::vector<Peer> peers_;
+    std::vector<pollfd> watched_;  // the listening socket and the peers', looked at once a pass
 };
 
 // A second copy's line to the running one. Every wait is bounded.
