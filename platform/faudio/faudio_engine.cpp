@@ -251,7 +251,10 @@ HRESULT XAudio2Create(IXAudio2** engine, UINT32 flags, XAUDIO2_PROCESSOR)
     FAudio* audio = nullptr;
     HRESULT hr = [&] {
         const FAudioNotesHeldBack quiet;
-        return fromFAudio(FAudioCreate(&audio, flags, FAUDIO_DEFAULT_PROCESSOR));
+        // Mixed in passes of 1024 frames (21.3 ms at 48 kHz) rather than 10 ms ones: the mixing
+        // thread wakes half as often, which is most of what sound costs while the game is quiet,
+        // and a sound still starts within a frame and a half of the call.
+        return fromFAudio(FAudioCreate(&audio, flags | FAUDIO_1024_QUANTUM, FAUDIO_DEFAULT_PROCESSOR));
     }();
     if (SUCCEEDED(hr)) {
         *engine = new (std::nothrow) FAudioEngine(audio);  // owned by its reference count, released with Release

@@ -106,7 +106,8 @@ void BM_MixPass(benchmark::State& state)
     benchmark::DoNotOptimize(total);
 }
 
-// An iteration is 100 passes back to back; each must wait for the device's next turn (about 10 ms).
+// An iteration is 100 passes back to back; each must wait for the device's next turn (about 21 ms, a
+// pass being 1024 frames).
 BENCHMARK(BM_MixPass)->Arg(0)->Arg(5)->Arg(50)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(30);
 
 }  // namespace
