@@ -300,6 +300,7 @@ int BandList::helpersFor(const PixelBuffer& pixels, int bandsDrawn, BandSharing 
 
 void BandList::drawInto(const PixelBuffer& pixels, BandSharing sharing, const std::vector<std::uint8_t>* which)
 {
+    lastHelpers_ = 0;
     if (!shapes_.empty() && pixels.height > 0) {
         const int bands = bandsOf(pixels.height);
         drawn_.resize(static_cast<std::size_t>(bands), 0);
@@ -308,7 +309,9 @@ void BandList::drawInto(const PixelBuffer& pixels, BandSharing sharing, const st
         for (int band = 0; band < bands; ++band)
             if (which == nullptr || (static_cast<std::size_t>(band) < which->size() && (*which)[static_cast<std::size_t>(band)]))
                 chosen.push_back(band);
-        const int helping = helpersFor(pixels, static_cast<int>(chosen.size()), sharing);
+        const int helping = std::min(helpersFor(pixels, static_cast<int>(chosen.size()), sharing),
+                                     BandWorkers::available());
+        lastHelpers_ = helping;
         if (helping > 0)
             BandWorkers::shared().run(static_cast<int>(chosen.size()),
                                       [&](int i) { drawBand(pixels, chosen[static_cast<std::size_t>(i)]); }, helping);

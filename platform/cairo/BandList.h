@@ -74,6 +74,9 @@ public:
     // size): what drawInto gives a band it is asked to draw (a check of the bands it was not).
     void drawBandWhole(const PixelBuffer& pixels, int band) const;
 
+    // How many helper threads drew with the caller the last time bands were drawn.
+    int lastHelpers() const { return lastHelpers_; }
+
     static constexpr int kBandRows = 32;
     static int bandsOf(int height) { return (height + kBandRows - 1) / kBandRows; }
 
@@ -95,6 +98,7 @@ private:
     bool cairoEverywhere_ = false;        // every band was, whatever the frame's size
     std::size_t settled_ = 0;             // shapes before this one may have been drawn in some band
     double work_ = 0;                     // about how many pixels' blending the waiting shapes cost
+    int lastHelpers_ = 0;
     LinePatterns patterns_;
 };
 

@@ -5,9 +5,11 @@
 
 namespace platform::cairo {
 
+int BandWorkers::available() { return std::clamp(static_cast<int>(std::thread::hardware_concurrency()) - 1, 0, 3); }
+
 BandWorkers& BandWorkers::shared()
 {
-    static BandWorkers workers(std::clamp(static_cast<int>(std::thread::hardware_concurrency()) - 1, 0, 3));
+    static BandWorkers workers(available());
     return workers;
 }
 

@@ -15,8 +15,11 @@ namespace platform::cairo {
 
 class BandWorkers {
 public:
-    // The process's helpers: one fewer than the processors, at most three.
+    // The process's helpers: one fewer than the processors, at most three, made the first time
+    // they are asked for.
     static BandWorkers& shared();
+    // How many the process's helpers are (or will be), without making them.
+    static int available();
 
     explicit BandWorkers(int helpers);
     ~BandWorkers();

@@ -66,6 +66,8 @@ public:
     void setBandSharing(BandSharing sharing) { sharing_ = sharing; }
     // Draws whatever still waits in the band list into the pixels.
     void finishPending();
+    // How many helper threads drew the last frame's bands with the caller.
+    int lastBandHelpers() const { return shapes_.lastHelpers(); }
 
     // For tests: every band a window's frame leaves as it was is drawn again apart and compared.
     struct SkippedBandCheck {

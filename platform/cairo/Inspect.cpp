@@ -79,6 +79,12 @@ void setBandHelpers(ID2D1RenderTarget* target, BandHelpers helpers)
     }
 }
 
+int bandHelpersOfLastFrame(ID2D1RenderTarget* target)
+{
+    Canvas* canvas = canvasOf(target);
+    return canvas != nullptr ? canvas->lastBandHelpers() : 0;
+}
+
 void checkSkippedBands(bool on) { Canvas::checkSkippedBands(on); }
 
 SkippedBands skippedBands()

@@ -36,6 +36,8 @@ void allowWideVectors(bool allowed);
 // (the default), never, or whenever it has more than one band to draw.
 enum class BandHelpers { AsNeeded, Never, Always };
 void setBandHelpers(ID2D1RenderTarget* target, BandHelpers helpers);
+// How many helper threads drew the target's last frame with the caller (0: the caller alone).
+int bandHelpersOfLastFrame(ID2D1RenderTarget* target);
 
 // While on, every band a window target leaves as it was at EndDraw (its memory held the same
 // shapes there already) is drawn again apart and compared with what it left, in every window

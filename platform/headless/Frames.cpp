@@ -114,6 +114,12 @@ HRESULT present(const FrameView& frame)
         ++s.lostPresents;
         return D2DERR_RECREATE_TARGET;
     }
+    s.lastChanges.reset();
+    if (frame.changes.known) {
+        s.lastChanges.emplace();
+        for (int i = 0; i < frame.changes.count; ++i)
+            s.lastChanges->emplace_back(frame.changes.spans[i].first, frame.changes.spans[i].end);
+    }
     const int backAt = backIndex();
     Frame& back = backBuffer();
     s.intact[backAt] = keep(frame, back);
@@ -152,6 +158,8 @@ void checkChangedRows(bool on)
 }
 
 ChangedRowsCheck changedRowsCheck() { return state().changesChecked; }
+
+std::optional<std::vector<std::pair<int, int>>> lastChangedRows() { return state().lastChanges; }
 
 void recordFrameTimings(bool on) { state().recordTimings = on; }
 

@@ -19,6 +19,7 @@ struct State {
     bool intact[2] = {false, false};
     bool lastHadPixels = false;  // the present before had a frame with pixels
     bool checkChanges = false;
+    std::optional<std::vector<std::pair<int, int>>> lastChanges;  // what the last present said changed
     ChangedRowsCheck changesChecked;
     std::optional<std::uint32_t> fillValue;  // what handed-out frame memory is filled with first
     std::int64_t presents = 0;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/win32.h"
@@ -82,6 +83,10 @@ struct ChangedRowsCheck {
 };
 void checkChangedRows(bool on);
 ChangedRowsCheck changedRowsCheck();
+// What the last present said of the rows in which its frame differs from the frame presented before
+// it: nothing when it could not tell (any row may), else the rows [first, end), top to bottom (none
+// for an equal frame).
+std::optional<std::vector<std::pair<int, int>>> lastChangedRows();
 // Wall-clock time of each frame drawn and presented: from its BeginDraw to its present (the
 // drawing), and of the present itself. Kept only while recording is on (off by default: a run of
 // hours would otherwise grow without end).

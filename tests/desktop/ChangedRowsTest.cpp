@@ -1,5 +1,6 @@
-// Only the rows that changed since the last frame are sent: the band from the first to the last
-// differing row, nothing for an equal frame, whatever lies in the padding beyond a row's pixels.
+// Only the rows that changed since the last frame are sent: those the frame's render target tells,
+// or else the band from the first to the last differing row, nothing for an equal frame, whatever
+// lies in the padding beyond a row's pixels.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "platform/linux/ChangedRows.h"
+#include "tests/support/CaseName.h"
 
 namespace {
 
@@ -154,6 +156,45 @@ TEST(ChangedBands, TheNearestAreJoinedBeyondTheMost)
     EXPECT_EQ(changes.span(), (RowBand{0, 381}));
     EXPECT_TRUE(std::any_of(changes.bands.begin(), changes.bands.end(),
                             [](const RowBand& b) { return b.first == 180 && b.end == 191; }));
+}
+
+struct Told {
+    const char* what;
+    std::vector<platform::RowSpan> spans;
+    std::vector<RowBand> sent;
+};
+
+class ToldRows : public ::testing::TestWithParam<Told> {};
+
+TEST_P(ToldRows, AreSentAsTheTargetSaysJoinedWhereNear)
+{
+    const auto& spans = GetParam().spans;
+    const platform::FrameChanges changes{true, spans.data(), static_cast<int>(spans.size())};
+    EXPECT_EQ(platform::desktop::ChangedBands::told(changes, kHeight).bands, GetParam().sent) << GetParam().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, ToldRows,
+    ::testing::Values(Told{"none", {}, {}}, Told{"far apart", {{2, 4}, {20, 22}}, {RowBand{2, 4}, RowBand{20, 22}}},
+                      Told{"near", {{2, 4}, {12, 14}}, {RowBand{2, 14}}},
+                      Told{"beyond the frame", {{30, 50}}, {RowBand{30, kHeight}}},
+                      Told{"overlapping", {{2, 10}, {6, 8}, {8, 12}}, {RowBand{2, 12}}}),
+    testcase::ByWhat{});
+
+TEST(ShownRows, RowsToldAreSentWithoutLookingAtThePixels)
+{
+    ShownRows shownRows;
+    const Image shown;
+    Image drawn;
+    drawn.at(1, 30) = 0xFFFFFFFFu;  // a change the target does not tell: it is not looked for
+    const platform::RowSpan told{5, 7};
+    platform::FrameView frame{drawn.pixels.data(), kWidth, kHeight, kWidth * 4, {true, &told, 1}};
+    const RowImage shownView = shown.view();
+    EXPECT_EQ(shownRows.toSend(frame, &shownView).bands, (std::vector<RowBand>{RowBand{5, 7}}));
+    // Without the shown frame every row goes; without the target's word the pixels are compared.
+    EXPECT_EQ(shownRows.toSend(frame, nullptr).bands, (std::vector<RowBand>{RowBand{0, kHeight}}));
+    frame.changes = {};
+    EXPECT_EQ(shownRows.toSend(frame, &shownView).bands, (std::vector<RowBand>{RowBand{30, 31}}));
 }
 
 }  // namespace

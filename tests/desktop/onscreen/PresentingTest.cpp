@@ -34,16 +34,20 @@ protected:
         OnScreen::TearDown();
     }
 
-    // A frame drawn where the backend says, filled with one colour.
-    HRESULT drawAndPresent(std::uint32_t argb, std::uint32_t** where = nullptr)
+    // A frame drawn where the backend says, filled with one colour but for a white row, presented
+    // with the rows it tells changed (or without a word on them).
+    HRESULT drawAndPresent(std::uint32_t argb, std::uint32_t** where = nullptr, int whiteRow = -1,
+                           platform::FrameChanges told = {})
     {
         const platform::FrameStart start = platform::windowSystem().beginFrame(hwnd, kWidth, kHeight);
         EXPECT_TRUE(start.draw);
         if (!start.pixels) return E_POINTER;
         for (int y = 0; y < kHeight; ++y)
-            std::fill_n(start.pixels + static_cast<std::ptrdiff_t>(y) * (start.strideBytes / 4), kWidth, argb);
+            std::fill_n(start.pixels + static_cast<std::ptrdiff_t>(y) * (start.strideBytes / 4), kWidth,
+                        y == whiteRow ? 0xFFFFFFFFu : argb);
         if (where) *where = start.pixels;
-        return platform::windowSystem().present(hwnd, platform::FrameView{start.pixels, kWidth, kHeight, start.strideBytes});
+        return platform::windowSystem().present(hwnd,
+                                                platform::FrameView{start.pixels, kWidth, kHeight, start.strideBytes, told});
     }
 
     // Which of the window's rows were damaged within the time given.
@@ -98,6 +102,24 @@ TEST_F(Presenting, FramesAreDrawnStraightIntoTwoImagesThatTakeTurns)
     EXPECT_EQ(first, third);
 }
 
+TEST_F(Presenting, MemoryHandedOutAgainHoldsWhatWasDrawnThereUnlessMadeAnew)
+{
+    const auto intactNext = [this](int width, int height) {
+        const platform::FrameStart start = platform::windowSystem().beginFrame(hwnd, width, height);
+        EXPECT_NE(start.pixels, nullptr);
+        for (int y = 0; y < height && start.pixels; ++y)
+            std::fill_n(start.pixels + static_cast<std::ptrdiff_t>(y) * (start.strideBytes / 4), width, 0xFF336699u);
+        EXPECT_EQ(platform::windowSystem().present(hwnd, platform::FrameView{start.pixels, width, height, start.strideBytes}),
+                  S_OK);
+        return start.intact;
+    };
+    EXPECT_FALSE(intactNext(kWidth, kHeight));
+    EXPECT_FALSE(intactNext(kWidth, kHeight));
+    EXPECT_TRUE(intactNext(kWidth, kHeight));
+    EXPECT_TRUE(intactNext(kWidth, kHeight));
+    EXPECT_FALSE(intactNext(kWidth / 2, kHeight / 2)) << "an image of another size is new";
+}
+
 TEST_F(Presenting, AnEqualFrameSendsNothingAndAChangedRowOnlyItself)
 {
     auto frame = solid(kWidth, kHeight, 0xFF101010u);
@@ -116,6 +138,28 @@ TEST_F(Presenting, AnEqualFrameSendsNothingAndAChangedRowOnlyItself)
     EXPECT_TRUE(rows[20]);
     EXPECT_TRUE(rows[300]);
     EXPECT_EQ(std::count(rows.begin(), rows.end(), true), 2);
+}
+
+TEST_F(Presenting, TheRowsTheTargetTellsAreSentAndNoOthersLookedFor)
+{
+    const platform::RowSpan row100{100, 101};
+    ASSERT_EQ(drawAndPresent(0xFF202020u), S_OK);
+    EXPECT_EQ(damagedRows(std::chrono::milliseconds(300)), std::make_pair(0, kHeight));
+    ASSERT_EQ(drawAndPresent(0xFF202020u, nullptr, 100, {true, &row100, 1}), S_OK);
+    EXPECT_EQ(damagedRows(std::chrono::milliseconds(300)), std::make_pair(100, 101));
+    EXPECT_EQ(pixelAt(7, 100), 0xFFFFFFu);
+    // Told that nothing changed, nothing is sent: the frame is not read to find out.
+    ASSERT_EQ(drawAndPresent(0xFF202020u, nullptr, 200, {true, nullptr, 0}), S_OK);
+    EXPECT_EQ(damagedRows(std::chrono::milliseconds(300)), std::make_pair(0, 0));
+    // A window whose pixels were lost gets the whole frame, whatever the target tells.
+    seen.clear();
+    XClearArea(x.get(), xwindow, 0, 0, 0, 0, True);
+    XFlush(x.get());
+    pump(50, [] { return saw(WM_PAINT); });
+    ASSERT_TRUE(saw(WM_PAINT));
+    damagedRows(std::chrono::milliseconds(100));
+    ASSERT_EQ(drawAndPresent(0xFF202020u, nullptr, -1, {true, nullptr, 0}), S_OK);
+    EXPECT_EQ(damagedRows(std::chrono::milliseconds(300)), std::make_pair(0, kHeight));
 }
 
 TEST_F(Presenting, AWindowThatLostItsPixelsGetsTheWholeFrameAgain)

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <set>
 #include <cstdint>
 #include <cstdlib>
 
@@ -55,7 +56,7 @@ protected:
     }
 
     // One pass of the frame loop: messages, then a frame of one colour drawn where the backend says.
-    HRESULT frame(std::uint32_t argb, std::uint32_t** where = nullptr)
+    HRESULT frame(std::uint32_t argb, std::uint32_t** where = nullptr, bool* intact = nullptr)
     {
         MSG msg;
         while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
@@ -64,6 +65,7 @@ protected:
         for (int y = 0; y < kHeight; ++y)
             std::fill_n(start.pixels + static_cast<std::ptrdiff_t>(y) * (start.strideBytes / 4), kWidth, argb);
         if (where) *where = start.pixels;
+        if (intact) *intact = start.intact;
         return platform::windowSystem().present(hwnd, platform::FrameView{start.pixels, kWidth, kHeight, start.strideBytes});
     }
 
@@ -73,11 +75,16 @@ protected:
 TEST_F(OnWayland, FramesAreDrawnIntoBuffersTheCompositorIsNotShowing)
 {
     std::uint32_t* previous = nullptr;
+    std::set<std::uint32_t*> drawnInto;
     for (int i = 0; i < 12; ++i) {
         std::uint32_t* here = nullptr;
-        ASSERT_EQ(frame(0xFF000000u | static_cast<std::uint32_t>(i * 20), &here), S_OK);
+        bool intact = false;
+        ASSERT_EQ(frame(0xFF000000u | static_cast<std::uint32_t>(i * 20), &here, &intact), S_OK);
         ASSERT_NE(here, nullptr);
         EXPECT_NE(here, previous) << "frame " << i << " drawn into the buffer shown last";
+        // A buffer handed out again holds the frame drawn there: the game may leave it as it is.
+        EXPECT_EQ(intact, drawnInto.count(here) == 1) << "frame " << i;
+        drawnInto.insert(here);
         previous = here;
     }
 }
