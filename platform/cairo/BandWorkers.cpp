@@ -5,7 +5,12 @@
 
 namespace platform::cairo {
 
-int BandWorkers::available() { return std::clamp(static_cast<int>(std::thread::hardware_concurrency()) - 1, 0, 3); }
+int BandWorkers::available()
+{
+    // Asked once: the system reads it from a file each time.
+    static const int helpers = std::clamp(static_cast<int>(std::thread::hardware_concurrency()) - 1, 0, 3);
+    return helpers;
+}
 
 BandWorkers& BandWorkers::shared()
 {
