@@ -47,6 +47,12 @@ protected:
             target->FillEllipse(&blast, i % 3 ? haze : red);
             target->DrawEllipse(&blast, i % 2 ? red : haze, 1, nullptr);
         }
+        // Trails to the top corners, as interceptors fly: their last rows reach the frame's sides.
+        for (int i = 0; i < 6; ++i) {
+            const auto f = static_cast<float>(i);
+            target->DrawLine({100 + f * 37.3f, kHeight * 0.8f}, {kWidth, 0}, red, 2.5f, nullptr);
+            target->DrawLine({kWidth - 100 - f * 41.9f, kHeight * 0.8f}, {0, 0}, haze, 2.5f, nullptr);
+        }
         EXPECT_EQ(S_OK, target->EndDraw(nullptr, nullptr));
         red->Release();
         haze->Release();
