@@ -1,0 +1,246 @@
+// The rows of large circles with AVX2: eight pixels' coverage by every layer at a time, with each
+// layer's terms made once per circle, and the solid middle filled with 32-byte stores. The same
+// arithmetic as the SSE2 form, pixel for pixel.
+#include <cstring>
+
+#include "platform/cairo/CircleRows.h"
+#include "platform/cairo/Simd.h"
+
+#if defined(VANTOREL_HAS_AVX2_PATHS)
+#include <immintrin.h>
+#endif
+
+namespace platform::cairo {
+
+#if defined(VANTOREL_HAS_AVX2_PATHS)
+
+namespace {
+
+// A layer as the group arithmetic takes it.
+struct WideLayer {
+    __m256 outer;
+    __m256 inner;
+    __m256i colour;  // the colour's channels as 16-bit lanes, for two pixels in each 128-bit half
+    __m256i solid;   // the colour's pixel in every lane
+    bool ring;
+    bool opaque;
+};
+
+[[gnu::target("avx2")]] WideLayer wideLayer(const CircleLayer& layer)
+{
+    const __m256i solid = _mm256_set1_epi32(static_cast<int>(layer.colour.pixel()));
+    return {_mm256_set1_ps(static_cast<float>(layer.outer)), _mm256_set1_ps(static_cast<float>(layer.inner)),
+            _mm256_unpacklo_epi8(solid, _mm256_setzero_si256()), solid, layer.inner > 0, layer.colour.opaque()};
+}
+
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256 area8(__m256 s, __m256 m, __m256 negativeM, __m256 k,
+                                                                 __m256 inverseA, __m256 halfInverseAB)
+{
+    const __m256 sign = _mm256_set1_ps(-0.0f);
+    const __m256 u = _mm256_min_ps(_mm256_max_ps(s, negativeM), m);
+    const __m256 e = _mm256_max_ps(_mm256_sub_ps(_mm256_andnot_ps(sign, u), k), _mm256_setzero_ps());
+    const __m256 corner = _mm256_xor_ps(_mm256_mul_ps(_mm256_mul_ps(e, e), halfInverseAB), _mm256_and_ps(u, sign));
+    return _mm256_sub_ps(_mm256_add_ps(_mm256_set1_ps(0.5f), _mm256_mul_ps(u, inverseA)), corner);
+}
+
+// Coverages c0..c7 (in 32-bit lanes) as the unpacked pixels take them: c0 c0 c1 c1 c2 c2 c3 c3 |
+// c4 c4 .. c7 c7, then each pair spread over a pixel's four channels.
+[[gnu::target("avx2"), gnu::always_inline]] inline void spread(__m256i c, __m256i& low, __m256i& high)
+{
+    const __m256i c16 = _mm256_packs_epi32(c, c);
+    const __m256i pairs = _mm256_unpacklo_epi16(c16, c16);
+    low = _mm256_unpacklo_epi32(pairs, pairs);
+    high = _mm256_unpackhi_epi32(pairs, pairs);
+}
+
+// Blender's arithmetic on unpacked pixels (0, 1 | 4, 5 in `low`, 2, 3 | 6, 7 in `high`). The
+// coverage needs no clamping: every layer's lies within a rounding error of 0..1, and the
+// truncation after adding a half gives what the clamped value gives.
+[[gnu::target("avx2"), gnu::always_inline]] inline void blendLayer(__m256i& low, __m256i& high, __m256 coverage,
+                                                                    const WideLayer& layer)
+{
+    __m256i shareLow, shareHigh;
+    if (layer.opaque) {
+        // The pixel moves towards the colour by the coverage, in 1/128 steps.
+        spread(_mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(coverage, _mm256_set1_ps(128.0f)), _mm256_set1_ps(0.5f))),
+               shareLow, shareHigh);
+        const __m256i half = _mm256_set1_epi16(64);
+        const __m256i stepLow = _mm256_mullo_epi16(_mm256_sub_epi16(layer.colour, low), shareLow);
+        const __m256i stepHigh = _mm256_mullo_epi16(_mm256_sub_epi16(layer.colour, high), shareHigh);
+        low = _mm256_add_epi16(low, _mm256_srai_epi16(_mm256_add_epi16(stepLow, half), 7));
+        high = _mm256_add_epi16(high, _mm256_srai_epi16(_mm256_add_epi16(stepHigh, half), 7));
+        return;
+    }
+    spread(_mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(coverage, _mm256_set1_ps(256.0f)), _mm256_set1_ps(0.5f))),
+           shareLow, shareHigh);
+    const __m256i sourceLow = _mm256_srli_epi16(_mm256_mullo_epi16(layer.colour, shareLow), 8);
+    const __m256i sourceHigh = _mm256_srli_epi16(_mm256_mullo_epi16(layer.colour, shareHigh), 8);
+    const __m256i full = _mm256_set1_epi16(256);
+    const __m256i keepLow = _mm256_sub_epi16(full, _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(sourceLow, 0xFF), 0xFF));
+    const __m256i keepHigh = _mm256_sub_epi16(full, _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(sourceHigh, 0xFF), 0xFF));
+    low = _mm256_add_epi16(sourceLow, _mm256_srli_epi16(_mm256_mullo_epi16(low, keepLow), 8));
+    high = _mm256_add_epi16(sourceHigh, _mm256_srli_epi16(_mm256_mullo_epi16(high, keepHigh), 8));
+}
+
+// A circle's layers, made once for all its rows in a band.
+template <int kLayers>
+struct WideCircle {
+    WideLayer layers[kLayers];
+    double cx;
+};
+
+// Every layer blended into eight pixels whose offsets from the centre are rx (and ry for all).
+// Between the layers the pixels stay unpacked: each blend keeps every channel within 0..255.
+template <int kLayers>
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i layersOver(__m256i pixels, __m256 rx, __m256 absRy, __m256 ry2,
+                                                                       const WideCircle<kLayers>& circle)
+{
+    const __m256 tiny = _mm256_set1_ps(1e-4f);
+    const __m256 halfV = _mm256_set1_ps(0.5f);
+    const __m256 absRx = _mm256_andnot_ps(_mm256_set1_ps(-0.0f), rx);
+    const __m256 a = _mm256_max_ps(_mm256_max_ps(absRx, absRy), tiny);
+    const __m256 b = _mm256_max_ps(_mm256_min_ps(absRx, absRy), tiny);
+    const __m256 distance = _mm256_sqrt_ps(_mm256_add_ps(_mm256_mul_ps(rx, rx), ry2));
+    const __m256 halfInverseAB = _mm256_div_ps(halfV, _mm256_mul_ps(a, b));
+    const __m256 inverseA = _mm256_mul_ps(_mm256_add_ps(b, b), halfInverseAB);
+    const __m256 m = _mm256_mul_ps(_mm256_add_ps(a, b), halfV);
+    const __m256 negativeM = _mm256_xor_ps(m, _mm256_set1_ps(-0.0f));
+    const __m256 k = _mm256_mul_ps(_mm256_sub_ps(a, b), halfV);
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i low = _mm256_unpacklo_epi8(pixels, zero);
+    __m256i high = _mm256_unpackhi_epi8(pixels, zero);
+    for (const WideLayer& layer : circle.layers) {
+        const __m256 inside = area8(_mm256_mul_ps(_mm256_sub_ps(layer.outer, distance), distance), m, negativeM, k,
+                                    inverseA, halfInverseAB);
+        __m256 coverage = inside;
+        if (layer.ring) {
+            const __m256 outside = area8(_mm256_mul_ps(_mm256_sub_ps(distance, layer.inner), distance), m, negativeM, k,
+                                         inverseA, halfInverseAB);
+            coverage = _mm256_sub_ps(_mm256_add_ps(inside, outside), _mm256_set1_ps(1.0f));
+        }
+        blendLayer(low, high, coverage, layer);
+    }
+    return _mm256_packus_epi16(low, high);
+}
+
+// Column x's offset from the centre in each lane of a group that starts there.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256 offsets(int x, double cx)
+{
+    return _mm256_add_ps(_mm256_set1_ps(static_cast<float>(x + 0.5 - cx)), _mm256_set_ps(7, 6, 5, 4, 3, 2, 1, 0));
+}
+
+// Blends columns [from, to] of a row with every layer at its true coverage and says how far it
+// went: a group of eight may go past `to`, over pixels whose true coverage the caller knows, which
+// they get. Fewer than eight pixels before the buffer's end are worked on as a group in a copy.
+template <int kLayers>
+[[gnu::target("avx2"), gnu::always_inline]] inline int edges(std::uint32_t* row, int from, int to, int width, __m256 absRy,
+                                                              __m256 ry2, const WideCircle<kLayers>& circle)
+{
+    int x = from;
+    for (; x <= to && x + 8 <= width; x += 8) {
+        auto* at = reinterpret_cast<__m256i*>(row + x);
+        _mm256_storeu_si256(at, layersOver(_mm256_loadu_si256(at), offsets(x, circle.cx), absRy, ry2, circle));
+    }
+    if (x <= to) {
+        const int count = std::min(to + 1, width) - x;
+        alignas(32) std::uint32_t copy[8] = {};
+        std::memcpy(copy, row + x, static_cast<std::size_t>(count) * 4);
+        auto* at = reinterpret_cast<__m256i*>(copy);
+        _mm256_store_si256(at, layersOver(_mm256_load_si256(at), offsets(x, circle.cx), absRy, ry2, circle));
+        std::memcpy(row + x, copy, static_cast<std::size_t>(count) * 4);
+        x += count;
+    }
+    return x;
+}
+
+// Sets columns [from, to) to the pixel: 32-byte stores, the last one ending at `to`.
+[[gnu::target("avx2"), gnu::always_inline]] inline void fillRun(std::uint32_t* row, int from, int to, __m256i solid)
+{
+    if (to - from >= 8) {
+        for (int x = from; x < to - 8; x += 8) _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x), solid);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + to - 8), solid);
+    } else if (to - from >= 4) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + from), _mm256_castsi256_si128(solid));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + to - 4), _mm256_castsi256_si128(solid));
+    } else {
+        for (int x = from; x < to; ++x) row[x] = static_cast<std::uint32_t>(_mm256_cvtsi256_si32(solid));
+    }
+}
+
+// The one group for a row's two edges of four pixels or fewer: lanes 0-3 from `left`, 4-7 from
+// `right`.
+template <int kLayers>
+[[gnu::target("avx2"), gnu::always_inline]] inline void edgePair(std::uint32_t* row, int left, int right, __m256 absRy,
+                                                                  __m256 ry2, const WideCircle<kLayers>& circle)
+{
+    auto* leftAt = reinterpret_cast<__m128i*>(row + left);
+    auto* rightAt = reinterpret_cast<__m128i*>(row + right);
+    const __m256i both = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(leftAt)), _mm_loadu_si128(rightAt), 1);
+    const __m256 rx = _mm256_add_ps(_mm256_set_m128(_mm_set1_ps(static_cast<float>(right + 0.5 - circle.cx)),
+                                                    _mm_set1_ps(static_cast<float>(left + 0.5 - circle.cx))),
+                                    _mm256_set_ps(3, 2, 1, 0, 3, 2, 1, 0));
+    const __m256i out = layersOver(both, rx, absRy, ry2, circle);
+    _mm_storeu_si128(leftAt, _mm256_castsi256_si128(out));
+    _mm_storeu_si128(rightAt, _mm256_extracti128_si256(out, 1));
+}
+
+template <int kLayers>
+[[gnu::target("avx2")]] void circleRows(const PixelBuffer& pixels, const CircleShape& shape, int fromRow, int toRow)
+{
+    WideCircle<kLayers> circle{};
+    for (int i = 0; i < kLayers; ++i) circle.layers[i] = wideLayer(shape.layers[i]);
+    circle.cx = shape.cx;
+    const CircleExtent extent = CircleExtent::of(shape);
+    const Blender& base = shape.layers[0].colour;
+    // The middle of an opaque disc is set, that of a translucent one blended; a ring's is left.
+    const int middleWork = !extent.disc ? 0 : base.opaque() ? 1 : 2;
+    const int width = pixels.width;
+    CircleRow span{};
+    for (int y = fromRow; y <= toRow; ++y) {
+        if (!span.find(shape, extent, width, y)) continue;
+        std::uint32_t* row = pixels.row(y);
+        const auto ry = static_cast<float>(span.ry);
+        const __m256 absRy = _mm256_set1_ps(std::fabs(ry));
+        const __m256 ry2 = _mm256_set1_ps(ry * ry);
+        const int first = span.first, last = span.last;
+        if (!span.middle) {
+            edges(row, first, last, width, absRy, ry2, circle);
+            continue;
+        }
+        const int middleFirst = span.middleFirst, middleLast = span.middleLast;
+        int middleFrom = 0;
+        if (middleFirst - first <= 4 && last - middleLast <= 4 && first + 4 <= middleLast + 1 && middleLast + 4 < width) {
+            edgePair(row, first, middleLast + 1, absRy, ry2, circle);
+            middleFrom = std::max(middleFirst, first + 4);
+        } else {
+            const int reached = edges(row, first, middleFirst - 1, width, absRy, ry2, circle);
+            middleFrom = std::max(middleFirst, reached);
+            edges(row, std::max(middleLast + 1, reached), last, width, absRy, ry2, circle);
+        }
+        // The middle after its edges: they may have reached into it, and each pixel is drawn once.
+        if (middleWork == 1 && middleFrom <= middleLast) {
+            fillRun(row, middleFrom, middleLast + 1, circle.layers[0].solid);
+        } else if (middleWork == 2 && middleFrom <= middleLast) {
+            base.fill(row + middleFrom, row + middleLast + 1);
+        }
+    }
+}
+
+}  // namespace
+
+void largeCircleRowsAvx2(const PixelBuffer& pixels, const CircleShape& circle, int fromRow, int toRow)
+{
+    if (circle.count == 2) {
+        circleRows<2>(pixels, circle, fromRow, toRow);
+    } else {
+        circleRows<1>(pixels, circle, fromRow, toRow);
+    }
+}
+
+#else
+
+void largeCircleRowsAvx2(const PixelBuffer&, const CircleShape&, int, int) {}
+
+#endif
+
+}  // namespace platform::cairo
