@@ -47,15 +47,17 @@ struct CircleRow {
         ry = y + 0.5 - circle.cy;
         if (std::fabs(ry) >= extent.reach) return false;
         // The columns whose centres lie strictly within the reach of the centre.
+        // (Far-off values are cut to the buffer first, so that they make ints.)
         const double half = std::sqrt(extent.reach * extent.reach - ry * ry);
-        first = std::max(0, floorInt(std::max(circle.cx - half - 0.5, -2.0)) + 1);
-        last = std::min(width - 1, ceilInt(std::min(circle.cx + half - 0.5, width + 2.0)) - 1);
+        const double left = circle.cx - 0.5;
+        first = std::max(0, static_cast<int>(std::floor(std::max(left - half, -2.0))) + 1);
+        last = std::min(width - 1, static_cast<int>(std::ceil(std::min(left + half, width + 2.0))) - 1);
         if (first > last) return false;
         middle = extent.middle > std::fabs(ry);
         if (middle) {
             const double inside = std::sqrt(extent.middle * extent.middle - ry * ry);
-            middleFirst = std::max(first, ceilInt(circle.cx - inside - 0.5));
-            middleLast = std::min(last, floorInt(circle.cx + inside - 0.5));
+            middleFirst = std::max(first, static_cast<int>(std::ceil(std::max(left - inside, -2.0))));
+            middleLast = std::min(last, static_cast<int>(std::floor(std::min(left + inside, width + 2.0))));
         }
         return true;
     }

@@ -157,7 +157,14 @@ template <int kLayers>
 [[gnu::target("avx2"), gnu::always_inline]] inline void fillRun(std::uint32_t* row, int from, int to, __m256i solid)
 {
     if (to - from >= 8) {
-        for (int x = from; x < to - 8; x += 8) _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x), solid);
+        int x = from;
+        for (; x + 32 <= to; x += 32) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x), solid);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x + 8), solid);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x + 16), solid);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x + 24), solid);
+        }
+        for (; x + 8 < to; x += 8) _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x), solid);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + to - 8), solid);
     } else if (to - from >= 4) {
         _mm_storeu_si128(reinterpret_cast<__m128i*>(row + from), _mm256_castsi256_si128(solid));
