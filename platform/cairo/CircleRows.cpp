@@ -91,12 +91,6 @@ void largeCircleRows(const PixelBuffer& pixels, const CircleShape& circle, int f
 
 // ---- Small circles: exact areas ----
 
-// discAreaBefore along one horizontal grid line y for the column boundaries x0 + j, j = 0..count - 1.
-void areasAlong(double radius, double x0, double y, int count, double* out)
-{
-    for (int j = 0; j < count; ++j) out[j] = discAreaBefore(radius, x0 + j, y);
-}
-
 void smallLayerRows(const PixelBuffer& pixels, double cx, double cy, const CircleLayer& layer, int fromRow, int toRow)
 {
     const int rowFrom = std::max(fromRow, floorInt(std::max(cy - layer.outer, -2.0)));
@@ -105,17 +99,20 @@ void smallLayerRows(const PixelBuffer& pixels, double cx, double cy, const Circl
     const int columnTo = std::min(pixels.width - 1, ceilInt(std::min(cx + layer.outer, pixels.width + 2.0)) - 1);
     if (rowFrom > rowTo || columnFrom > columnTo) return;
     constexpr int kChunk = 32;  // columns at a time
+    static_assert(kChunk + 1 <= DiscAreas::kMaxSides);
     double above[kChunk + 1], below[kChunk + 1], holeAbove[kChunk + 1], holeBelow[kChunk + 1];
     const bool ring = layer.inner > 0;
     for (int chunk = columnFrom; chunk <= columnTo; chunk += kChunk) {
         const int columns = std::min(kChunk, columnTo - chunk + 1);
         const double x0 = chunk - cx;
-        areasAlong(layer.outer, x0, rowFrom - cy, columns + 1, above);
-        if (ring) areasAlong(layer.inner, x0, rowFrom - cy, columns + 1, holeAbove);
+        const DiscAreas disc(layer.outer, x0, columns + 1);
+        const DiscAreas hole(layer.inner, x0, ring ? columns + 1 : 0);
+        disc.along(rowFrom - cy, above);
+        if (ring) hole.along(rowFrom - cy, holeAbove);
         for (int y = rowFrom; y <= rowTo; ++y) {
             const double bottom = y + 1 - cy;
-            areasAlong(layer.outer, x0, bottom, columns + 1, below);
-            if (ring) areasAlong(layer.inner, x0, bottom, columns + 1, holeBelow);
+            disc.along(bottom, below);
+            if (ring) hole.along(bottom, holeBelow);
             std::uint32_t* row = pixels.row(y);
             for (int j = 0; j < columns; ++j) {
                 double area = below[j + 1] - below[j] - above[j + 1] + above[j];

@@ -59,7 +59,22 @@ struct EdgeArea {
 };
 
 // The area of the disc of radius r about the origin that lies left of x and above y (y grows
-// downwards: "above" is Y <= y). A pixel's share of a disc is a difference of four of these.
-double discAreaBefore(double r, double x, double y);
+// downwards: "above" is Y <= y), for the sides x0 + j (j < count) of a run of columns, along any
+// grid line y. A pixel's share of a disc is a difference of four of these. The arc's areas at the
+// columns' sides are worked out once for every line, and those at the line's crossings with the
+// circle once for all its columns.
+class DiscAreas {
+public:
+    static constexpr int kMaxSides = 33;
+
+    DiscAreas(double r, double x0, int count);
+    void along(double y, double* out) const;
+
+private:
+    double r_;
+    double x0_;
+    int count_;
+    double arcs_[kMaxSides];  // the area under the half circle up to each side
+};
 
 }  // namespace platform::cairo
