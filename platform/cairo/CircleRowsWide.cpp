@@ -33,55 +33,6 @@ struct WideLayer {
             _mm256_unpacklo_epi8(solid, _mm256_setzero_si256()), solid, layer.inner > 0, layer.colour.opaque()};
 }
 
-[[gnu::target("avx2"), gnu::always_inline]] inline __m256 area8(__m256 s, __m256 m, __m256 negativeM, __m256 k,
-                                                                 __m256 inverseA, __m256 halfInverseAB)
-{
-    const __m256 sign = _mm256_set1_ps(-0.0f);
-    const __m256 u = _mm256_min_ps(_mm256_max_ps(s, negativeM), m);
-    const __m256 e = _mm256_max_ps(_mm256_sub_ps(_mm256_andnot_ps(sign, u), k), _mm256_setzero_ps());
-    const __m256 corner = _mm256_xor_ps(_mm256_mul_ps(_mm256_mul_ps(e, e), halfInverseAB), _mm256_and_ps(u, sign));
-    return _mm256_sub_ps(_mm256_add_ps(_mm256_set1_ps(0.5f), _mm256_mul_ps(u, inverseA)), corner);
-}
-
-// Coverages c0..c7 (in 32-bit lanes) as the unpacked pixels take them: c0 c0 c1 c1 c2 c2 c3 c3 |
-// c4 c4 .. c7 c7, then each pair spread over a pixel's four channels.
-[[gnu::target("avx2"), gnu::always_inline]] inline void spread(__m256i c, __m256i& low, __m256i& high)
-{
-    const __m256i c16 = _mm256_packs_epi32(c, c);
-    const __m256i pairs = _mm256_unpacklo_epi16(c16, c16);
-    low = _mm256_unpacklo_epi32(pairs, pairs);
-    high = _mm256_unpackhi_epi32(pairs, pairs);
-}
-
-// Blender's arithmetic on unpacked pixels (0, 1 | 4, 5 in `low`, 2, 3 | 6, 7 in `high`). The
-// coverage needs no clamping: every layer's lies within a rounding error of 0..1, and the
-// truncation after adding a half gives what the clamped value gives.
-[[gnu::target("avx2"), gnu::always_inline]] inline void blendLayer(__m256i& low, __m256i& high, __m256 coverage,
-                                                                    const WideLayer& layer, bool opaque)
-{
-    __m256i shareLow, shareHigh;
-    if (opaque) {
-        // The pixel moves towards the colour by the coverage, in 1/128 steps.
-        spread(_mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(coverage, _mm256_set1_ps(128.0f)), _mm256_set1_ps(0.5f))),
-               shareLow, shareHigh);
-        const __m256i half = _mm256_set1_epi16(64);
-        const __m256i stepLow = _mm256_mullo_epi16(_mm256_sub_epi16(layer.colour, low), shareLow);
-        const __m256i stepHigh = _mm256_mullo_epi16(_mm256_sub_epi16(layer.colour, high), shareHigh);
-        low = _mm256_add_epi16(low, _mm256_srai_epi16(_mm256_add_epi16(stepLow, half), 7));
-        high = _mm256_add_epi16(high, _mm256_srai_epi16(_mm256_add_epi16(stepHigh, half), 7));
-        return;
-    }
-    spread(_mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(coverage, _mm256_set1_ps(256.0f)), _mm256_set1_ps(0.5f))),
-           shareLow, shareHigh);
-    const __m256i sourceLow = _mm256_srli_epi16(_mm256_mullo_epi16(layer.colour, shareLow), 8);
-    const __m256i sourceHigh = _mm256_srli_epi16(_mm256_mullo_epi16(layer.colour, shareHigh), 8);
-    const __m256i full = _mm256_set1_epi16(256);
-    const __m256i keepLow = _mm256_sub_epi16(full, _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(sourceLow, 0xFF), 0xFF));
-    const __m256i keepHigh = _mm256_sub_epi16(full, _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(sourceHigh, 0xFF), 0xFF));
-    low = _mm256_add_epi16(sourceLow, _mm256_srli_epi16(_mm256_mullo_epi16(low, keepLow), 8));
-    high = _mm256_add_epi16(sourceHigh, _mm256_srli_epi16(_mm256_mullo_epi16(high, keepHigh), 8));
-}
-
 // A circle's layers, made once for all its rows in a band.
 template <int kLayers>
 struct WideCircle {
@@ -114,22 +65,22 @@ template <typename L>
     const __m256 halfInverseAB = _mm256_div_ps(halfV, _mm256_mul_ps(a, b));
     const __m256 inverseA = _mm256_mul_ps(_mm256_add_ps(b, b), halfInverseAB);
     const __m256 m = _mm256_mul_ps(_mm256_add_ps(a, b), halfV);
-    const __m256 negativeM = _mm256_xor_ps(m, _mm256_set1_ps(-0.0f));
     const __m256 k = _mm256_mul_ps(_mm256_sub_ps(a, b), halfV);
     const __m256i zero = _mm256_setzero_si256();
     __m256i low = _mm256_unpacklo_epi8(pixels, zero);
     __m256i high = _mm256_unpackhi_epi8(pixels, zero);
     for (int i = 0; i < L::count; ++i) {
         const WideLayer& layer = circle.layers[i];
-        const __m256 inside = area8(_mm256_mul_ps(_mm256_sub_ps(layer.outer, distance), distance), m, negativeM, k,
-                                    inverseA, halfInverseAB);
+        const __m256 inside =
+            EdgeArea::area8(_mm256_mul_ps(_mm256_sub_ps(layer.outer, distance), distance), m, k, inverseA, halfInverseAB);
         __m256 coverage = inside;
         if (L::ring(layer, i)) {
-            const __m256 outside = area8(_mm256_mul_ps(_mm256_sub_ps(distance, layer.inner), distance), m, negativeM, k,
-                                         inverseA, halfInverseAB);
+            const __m256 outside =
+                EdgeArea::area8(_mm256_mul_ps(_mm256_sub_ps(distance, layer.inner), distance), m, k, inverseA, halfInverseAB);
             coverage = _mm256_sub_ps(_mm256_add_ps(inside, outside), _mm256_set1_ps(1.0f));
         }
-        blendLayer(low, high, coverage, layer, L::opaque(layer, i));
+        // Every layer's coverage lies within a rounding error of 0..1: no clamping.
+        Blender::blendUnpacked(low, high, coverage, layer.colour, L::opaque(layer, i));
     }
     return _mm256_packus_epi16(low, high);
 }
