@@ -115,46 +115,6 @@ template <typename L>
     return x;
 }
 
-// Sets columns [from, to) to the pixel with stores that may overlap, chosen by the run's length
-// alone: a disc's middle grows or shrinks a little from row to row, and a loop over its last few
-// stores would be mispredicted at nearly every row.
-[[gnu::target("avx2"), gnu::always_inline]] inline void store8(std::uint32_t* at, __m256i pixels)
-{
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), pixels);
-}
-
-[[gnu::target("avx2"), gnu::always_inline]] inline void fillRun(std::uint32_t* row, int from, int to, __m256i solid)
-{
-    std::uint32_t* at = row + from;
-    std::uint32_t* const end = row + to;
-    const int count = to - from;
-    if (count >= 32) {
-        for (; at + 32 < end; at += 32) {
-            store8(at, solid);
-            store8(at + 8, solid);
-            store8(at + 16, solid);
-            store8(at + 24, solid);
-        }
-        store8(end - 32, solid);
-        store8(end - 24, solid);
-        store8(end - 16, solid);
-        store8(end - 8, solid);
-    } else if (count >= 16) {
-        store8(at, solid);
-        store8(at + 8, solid);
-        store8(end - 16, solid);
-        store8(end - 8, solid);
-    } else if (count >= 8) {
-        store8(at, solid);
-        store8(end - 8, solid);
-    } else if (count >= 4) {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm256_castsi256_si128(solid));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(end - 4), _mm256_castsi256_si128(solid));
-    } else {
-        for (; at < end; ++at) *at = static_cast<std::uint32_t>(_mm256_cvtsi256_si32(solid));
-    }
-}
-
 // The one group for a row's two edges of four pixels or fewer: lanes 0-3 from `left`, 4-7 from
 // `right`.
 template <typename L>
@@ -266,7 +226,7 @@ template <typename L>
             }
             // The middle after its edges: they may have reached into it, and each pixel is drawn once.
             if (middleWork == 1 && middleFrom <= middleLast) {
-                fillRun(row, middleFrom, middleLast + 1, circle.layers[0].solid);
+                fillRunAvx2(row + middleFrom, row + middleLast + 1, circle.layers[0].solid);
             } else if (middleWork == 2 && middleFrom <= middleLast) {
                 base.fill(row + middleFrom, row + middleLast + 1);
             }

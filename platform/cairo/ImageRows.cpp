@@ -173,16 +173,16 @@ void maskRun(std::uint32_t* to, const std::uint8_t* coverage, int count, int roo
     for (; i < count; ++i) overOne(to + i, from + i);
 }
 
-// maskRun with groups of eight first.
-[[gnu::target("avx2")]] void maskRunAvx2(std::uint32_t* to, const std::uint8_t* coverage, int count, int room,
-                                          std::uint32_t source)
+// Groups of eight of a fill's row from `i` while they start before `end` and fit in `room`; the
+// first pixel they did not reach.
+[[gnu::target("avx2"), gnu::always_inline]] inline int maskEights(std::uint32_t* to, const std::uint8_t* coverage, int i,
+                                                                   int end, int room, std::uint32_t source)
 {
-    int i = 0;
     const __m256i zero = _mm256_setzero_si256();
     const __m256i solid = _mm256_set1_epi32(static_cast<int>(source));
     const __m256i colour = _mm256_unpacklo_epi8(solid, zero);
     const bool opaque = (source >> 24) == 255;
-    for (; i < count && i + 8 <= room; i += 8) {
+    for (; i < end && i + 8 <= room; i += 8) {
         std::uint64_t eight = 0;
         std::memcpy(&eight, coverage + i, 8);
         if (eight == 0) continue;
@@ -199,7 +199,22 @@ void maskRun(std::uint32_t* to, const std::uint8_t* coverage, int count, int roo
         const __m256i high = _mm256_unpackhi_epi32(pairs, pairs);
         _mm256_storeu_si256(at, over8(mulDiv255x(colour, low), mulDiv255x(colour, high), _mm256_loadu_si256(at)));
     }
-    const __m128i colour4 = _mm256_castsi256_si128(colour);
+    return i;
+}
+
+// maskRun with groups of eight first, and the row's wholly covered run [solidFrom, solidTo] of an
+// opaque colour set (the groups before it may reach into it).
+[[gnu::target("avx2")]] void maskRunAvx2(std::uint32_t* to, const std::uint8_t* coverage, int count, int room,
+                                          std::uint32_t source, int solidFrom, int solidTo)
+{
+    int i = 0;
+    if ((source >> 24) == 255 && solidTo - solidFrom >= 8 && room >= count + 8) {
+        i = maskEights(to, coverage, 0, solidFrom, room, source);
+        if (i <= solidTo) fillRunAvx2(to + std::max(i, solidFrom), to + solidTo + 1, _mm256_set1_epi32(static_cast<int>(source)));
+        i = std::max(i, solidTo + 1);
+    }
+    i = maskEights(to, coverage, i, count, room, source);
+    const __m128i colour4 = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(source)), _mm_setzero_si128());
     for (; i < count && i + 4 <= room; i += 4) maskFour(to + i, coverage + i, colour4, source);
     for (; i < count; ++i) maskOne(to + i, coverage + i, source);
 }
@@ -207,7 +222,8 @@ void maskRun(std::uint32_t* to, const std::uint8_t* coverage, int count, int roo
 
 // Rows [fromRow, toRow] of the image placed at (left, top): for each, the part of the row that holds
 // anything and lies inside the buffer is given to `run` (destination, the image's padded row from
-// that part's first column, its count, and how many pixels the destination row has from there).
+// that part's first column, its count, how many pixels the destination row has from there, and
+// from and to where in it the row is wholly covered, maybe nowhere).
 template <typename Run>
 void eachRow(const PixelBuffer& pixels, const BandImage& image, int left, int top, int bytes, int fromRow, int toRow,
              Run run)
@@ -220,7 +236,8 @@ void eachRow(const PixelBuffer& pixels, const BandImage& image, int left, int to
         const int last = std::min(image.last(imageRow), pixels.width - 1 - left);
         if (first > last) continue;
         run(pixels.row(y) + left + first, image.paddedRow(imageRow) + static_cast<std::ptrdiff_t>(first) * bytes,
-            last - first + 1, pixels.width - left - first);
+            last - first + 1, pixels.width - left - first, std::max(image.solidFirst(imageRow), first) - first,
+            std::min(image.solidLast(imageRow), last) - first);
     }
 }
 
@@ -233,21 +250,26 @@ void drawImageRows(const PixelBuffer& pixels, const ImageShape& shape, int fromR
     if (hasAvx2()) runOf = overRunAvx2;
 #endif
     eachRow(pixels, *shape.image, shape.left, shape.top, 4, fromRow, toRow,
-            [runOf](std::uint32_t* to, const std::uint8_t* row, int count, int room) {
+            [runOf](std::uint32_t* to, const std::uint8_t* row, int count, int room, int, int) {
                 runOf(to, reinterpret_cast<const std::uint32_t*>(row), count, room);
             });
 }
 
 void drawMaskRows(const PixelBuffer& pixels, const MaskShape& shape, int fromRow, int toRow)
 {
-    auto* runOf = maskRun;
-#if defined(VANTOREL_HAS_AVX2_PATHS)
-    if (hasAvx2()) runOf = maskRunAvx2;
-#endif
     const std::uint32_t source = shape.source;
+#if defined(VANTOREL_HAS_AVX2_PATHS)
+    if (hasAvx2()) {
+        eachRow(pixels, *shape.image, shape.left, shape.top, 1, fromRow, toRow,
+                [source](std::uint32_t* to, const std::uint8_t* row, int count, int room, int solidFrom, int solidTo) {
+                    maskRunAvx2(to, row, count, room, source, solidFrom, solidTo);
+                });
+        return;
+    }
+#endif
     eachRow(pixels, *shape.image, shape.left, shape.top, 1, fromRow, toRow,
-            [runOf, source](std::uint32_t* to, const std::uint8_t* row, int count, int room) {
-                runOf(to, row, count, room, source);
+            [source](std::uint32_t* to, const std::uint8_t* row, int count, int room, int, int) {
+                maskRun(to, row, count, room, source);
             });
 }
 

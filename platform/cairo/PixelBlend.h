@@ -60,6 +60,42 @@ inline void fillPixels(std::uint32_t* from, std::uint32_t* to, std::uint32_t val
     for (; from < to; ++from) *from = value;
 }
 
+#if defined(VANTOREL_HAS_AVX2_PATHS)
+// Sets every pixel of [from, to) to the pixel in every lane of `solid`, with stores that may
+// overlap, chosen by the run's length alone: the runs of a shape's rows (a disc's middle, a fill's
+// covered part) grow or shrink a little from row to row, and a loop over their last few stores
+// would be mispredicted at nearly every row. Only where hasAvx2().
+[[gnu::target("avx2"), gnu::always_inline]] inline void fillRunAvx2(std::uint32_t* from, std::uint32_t* to, __m256i solid)
+{
+    const auto count = to - from;
+    if (count >= 32) {
+        for (; from + 32 < to; from += 32) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(from), solid);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(from + 8), solid);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(from + 16), solid);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(from + 24), solid);
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to - 32), solid);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to - 24), solid);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to - 16), solid);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to - 8), solid);
+    } else if (count >= 16) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(from), solid);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(from + 8), solid);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to - 16), solid);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to - 8), solid);
+    } else if (count >= 8) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(from), solid);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to - 8), solid);
+    } else if (count >= 4) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(from), _mm256_castsi256_si128(solid));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to - 4), _mm256_castsi256_si128(solid));
+    } else {
+        for (; from < to; ++from) *from = static_cast<std::uint32_t>(_mm256_cvtsi256_si32(solid));
+    }
+}
+#endif
+
 // One colour ready to blend: its premultiplied pixel.
 class Blender {
 public:
