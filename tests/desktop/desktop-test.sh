@@ -60,16 +60,21 @@ start_x() {
   export DISPLAY=":$(head -1 "$work/display")"
 }
 
-start_wm() {
-  command -v openbox >/dev/null || { echo "skipped: openbox is not installed"; exit 77; }
-  openbox --sm-disable >"$work/openbox.log" 2>&1 &
+# start_window_manager NAME COMMAND...: starts it and waits until it announces itself on the root.
+start_window_manager() {
+  local name=$1
+  shift
+  command -v "$name" >/dev/null || { echo "skipped: $name is not installed"; exit 77; }
+  "$@" >"$work/$name.log" 2>&1 &
   pids+=($!)
   for _ in $(seq 100); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
     sleep 0.1
   done
-  echo "FAIL: openbox did not start"; exit 1
+  echo "FAIL: $name did not start"; exit 1
 }
+
+start_wm() { start_window_manager openbox openbox --sm-disable; }
 
 # weston with its X11 backend, nested in the private X server: a Wayland desktop with a seat, whose
 # window takes the keys xdotool types and passes them to the focused Wayland window. The game is
@@ -97,16 +102,7 @@ start_weston() {
 
 # icewm: a window manager that reads the Motif hints' functions (openbox keeps its maximise button
 # whatever they say).
-start_icewm() {
-  command -v icewm >/dev/null || { echo "skipped: icewm is not installed"; exit 77; }
-  icewm >"$work/icewm.log" 2>&1 &
-  pids+=($!)
-  for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
-    sleep 0.1
-  done
-  echo "FAIL: icewm did not start"; exit 1
-}
+start_icewm() { start_window_manager icewm icewm; }
 
 game_pid=""
 start_game() {
