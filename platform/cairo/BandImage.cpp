@@ -47,6 +47,12 @@ BandImage::BandImage(cairo_surface_t* surface)
         out[2] = solidFirst;
         out[3] = solidLast;
     }
+    const int bytes = coverageOnly_ ? 1 : 4;
+    paddedStride_ = static_cast<std::ptrdiff_t>(std::max(width_, 0) + kPadding) * bytes;
+    padded_.assign(static_cast<std::size_t>(paddedStride_ * std::max(height_, 0)), 0);
+    for (int y = 0; y < height_; ++y)
+        std::copy(row(y), row(y) + static_cast<std::ptrdiff_t>(width_) * bytes,
+                  padded_.begin() + static_cast<std::ptrdiff_t>(y) * paddedStride_);
 }
 
 }  // namespace platform::cairo

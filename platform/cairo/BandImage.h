@@ -30,6 +30,10 @@ public:
     // first and last column; first > last when there is none.
     int solidFirst(int y) const { return extents_[kPerRow * static_cast<std::size_t>(y) + 2]; }
     int solidLast(int y) const { return extents_[kPerRow * static_cast<std::size_t>(y) + 3]; }
+    // Row y's pixels (or coverage bytes) followed by kPadding empty ones, so that the band
+    // rasteriser may read whole groups of pixels past the row's last.
+    static constexpr int kPadding = 8;
+    const std::uint8_t* paddedRow(int y) const { return padded_.data() + static_cast<std::ptrdiff_t>(y) * paddedStride_; }
 
 private:
     cairo_surface_t* surface_;
@@ -40,6 +44,8 @@ private:
     const std::uint8_t* data_;
     static constexpr std::size_t kPerRow = 4;
     std::vector<int> extents_;
+    std::ptrdiff_t paddedStride_;
+    std::vector<std::uint8_t> padded_;
 };
 
 }  // namespace platform::cairo

@@ -6,8 +6,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/cairo/Simd.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(VANTOREL_HAS_AVX2_PATHS)
+#include <immintrin.h>
 #endif
 
 namespace platform::cairo {
@@ -56,10 +61,43 @@ struct EdgeArea {
         return _mm_sub_ps(_mm_add_ps(_mm_set1_ps(0.5f), _mm_mul_ps(u, inverseA)), corner);
     }
 #endif
+
+#if defined(VANTOREL_HAS_AVX2_PATHS)
+    // The same for eight distances; only where hasAvx2().
+    [[gnu::target("avx2")]] __m256 operator()(__m256 s) const
+    {
+        return area8(s, _mm256_set1_ps(m), _mm256_set1_ps(k), _mm256_set1_ps(inverseA), _mm256_set1_ps(halfInverseAB));
+    }
+
+    [[gnu::target("avx2"), gnu::always_inline]] static inline __m256 area8(__m256 s, __m256 m, __m256 k, __m256 inverseA,
+                                                                           __m256 halfInverseAB)
+    {
+        const __m256 sign = _mm256_set1_ps(-0.0f);
+        const __m256 u = _mm256_min_ps(_mm256_max_ps(s, _mm256_xor_ps(m, sign)), m);
+        const __m256 e = _mm256_max_ps(_mm256_sub_ps(_mm256_andnot_ps(sign, u), k), _mm256_setzero_ps());
+        const __m256 corner = _mm256_xor_ps(_mm256_mul_ps(_mm256_mul_ps(e, e), halfInverseAB), _mm256_and_ps(u, sign));
+        return _mm256_sub_ps(_mm256_add_ps(_mm256_set1_ps(0.5f), _mm256_mul_ps(u, inverseA)), corner);
+    }
+#endif
 };
 
 // The area of the disc of radius r about the origin that lies left of x and above y (y grows
-// downwards: "above" is Y <= y). A pixel's share of a disc is a difference of four of these.
-double discAreaBefore(double r, double x, double y);
+// downwards: "above" is Y <= y), for the sides x0 + j (j < count) of a run of columns, along any
+// grid line y. A pixel's share of a disc is a difference of four of these. The arc's areas at the
+// columns' sides are worked out once for every line, and those at the line's crossings with the
+// circle once for all its columns.
+class DiscAreas {
+public:
+    static constexpr int kMaxSides = 33;
+
+    DiscAreas(double r, double x0, int count);
+    void along(double y, double* out) const;
+
+private:
+    double r_;
+    double x0_;
+    int count_;
+    double arcs_[kMaxSides];  // the area under the half circle up to each side
+};
 
 }  // namespace platform::cairo

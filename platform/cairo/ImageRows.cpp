@@ -41,6 +41,16 @@ inline std::uint32_t inside(std::uint32_t source, std::uint32_t coverage)
     return out;
 }
 
+inline void overOne(std::uint32_t* to, const std::uint32_t* from)
+{
+    if (*from != 0) *to = over(*from, *to);
+}
+
+inline void maskOne(std::uint32_t* to, const std::uint8_t* coverage, std::uint32_t source)
+{
+    if (*coverage != 0) *to = over(*coverage == 255 ? source : inside(source, *coverage), *to);
+}
+
 #if defined(__SSE2__)
 inline __m128i mulDiv255(__m128i x, __m128i a)
 {
@@ -63,22 +73,78 @@ inline __m128i over4(__m128i sourceLow, __m128i sourceHigh, __m128i destination)
     const __m128i high = _mm_add_epi16(sourceHigh, mulDiv255(_mm_unpackhi_epi8(destination, zero), keepOf(sourceHigh)));
     return _mm_packus_epi16(low, high);
 }
+
+// Four glyph pixels: nothing where the source is empty, the source where it is opaque.
+inline void overFour(std::uint32_t* to, const std::uint32_t* from)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alphas = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m128i source = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(source, zero)) == 0xFFFF) return;
+    auto* at = reinterpret_cast<__m128i*>(to);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(source, alphas), alphas)) == 0xFFFF) {
+        _mm_storeu_si128(at, source);
+        return;
+    }
+    _mm_storeu_si128(at, over4(_mm_unpacklo_epi8(source, zero), _mm_unpackhi_epi8(source, zero), _mm_loadu_si128(at)));
+}
+
+// Four pixels of a fill's coverage in the colour (its channels as 16-bit lanes, twice).
+inline void maskFour(std::uint32_t* to, const std::uint8_t* coverage, __m128i colour, std::uint32_t source)
+{
+    std::uint32_t four = 0;
+    std::memcpy(&four, coverage, 4);
+    if (four == 0) return;
+    auto* at = reinterpret_cast<__m128i*>(to);
+    if (four == 0xFFFFFFFFu && (source >> 24) == 255) {
+        _mm_storeu_si128(at, _mm_set1_epi32(static_cast<int>(source)));
+        return;
+    }
+    // Each coverage byte in the four lanes of its pixel.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i bytes = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(four)), zero);  // c0 c1 c2 c3 as 16-bit
+    const __m128i pairs = _mm_unpacklo_epi16(bytes, bytes);                                      // c0 c0 c1 c1 c2 c2 c3 c3
+    _mm_storeu_si128(at, over4(mulDiv255(colour, _mm_unpacklo_epi32(pairs, pairs)),
+                               mulDiv255(colour, _mm_unpackhi_epi32(pairs, pairs)), _mm_loadu_si128(at)));
+}
 #endif
 
+// A run of `count` pixels from `to` (and its source), of which `room` may be written: groups of
+// four may go past the run, over source pixels that are empty (the rest of the image row and its
+// padding), which leave what is there.
+void overRun(std::uint32_t* to, const std::uint32_t* from, int count, int room)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    for (; i < count && i + 4 <= room; i += 4) overFour(to + i, from + i);
+#endif
+    for (; i < count; ++i) overOne(to + i, from + i);
+}
+
+void maskRun(std::uint32_t* to, const std::uint8_t* coverage, int count, int room, std::uint32_t source)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i colour = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(source)), _mm_setzero_si128());
+    for (; i < count && i + 4 <= room; i += 4) maskFour(to + i, coverage + i, colour, source);
+#endif
+    for (; i < count; ++i) maskOne(to + i, coverage + i, source);
+}
+
 #if defined(VANTOREL_HAS_AVX2_PATHS)
-[[gnu::target("avx2")]] inline __m256i mulDiv255x(__m256i x, __m256i a)
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i mulDiv255x(__m256i x, __m256i a)
 {
     const __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(x, a), _mm256_set1_epi16(128));
     return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
 }
 
-[[gnu::target("avx2")]] inline __m256i keepOfx(__m256i pixels16)
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i keepOfx(__m256i pixels16)
 {
     return _mm256_sub_epi16(_mm256_set1_epi16(255), _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(pixels16, 0xFF), 0xFF));
 }
 
 // over4 for eight pixels (sources unpacked: pixels 0, 1 | 4, 5 and 2, 3 | 6, 7).
-[[gnu::target("avx2")]] inline __m256i over8(__m256i sourceLow, __m256i sourceHigh, __m256i destination)
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i over8(__m256i sourceLow, __m256i sourceHigh, __m256i destination)
 {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i low = _mm256_add_epi16(sourceLow, mulDiv255x(_mm256_unpacklo_epi8(destination, zero), keepOfx(sourceLow)));
@@ -86,13 +152,13 @@ inline __m128i over4(__m128i sourceLow, __m128i sourceHigh, __m128i destination)
     return _mm256_packus_epi16(low, high);
 }
 
-// overRun's groups of eight; returns how many pixels it did.
-[[gnu::target("avx2")]] int overEights(std::uint32_t* to, const std::uint32_t* from, int count)
+// overRun with groups of eight first.
+[[gnu::target("avx2")]] void overRunAvx2(std::uint32_t* to, const std::uint32_t* from, int count, int room)
 {
     int i = 0;
     const __m256i zero = _mm256_setzero_si256();
     const __m256i alphas = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-    for (; i + 8 <= count; i += 8) {
+    for (; i < count && i + 8 <= room; i += 8) {
         const __m256i source = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i));
         if (_mm256_testz_si256(source, source)) continue;  // nothing to add
         auto* at = reinterpret_cast<__m256i*>(to + i);
@@ -103,18 +169,20 @@ inline __m128i over4(__m128i sourceLow, __m128i sourceHigh, __m128i destination)
         _mm256_storeu_si256(at, over8(_mm256_unpacklo_epi8(source, zero), _mm256_unpackhi_epi8(source, zero),
                                       _mm256_loadu_si256(at)));
     }
-    return i;
+    for (; i < count && i + 4 <= room; i += 4) overFour(to + i, from + i);
+    for (; i < count; ++i) overOne(to + i, from + i);
 }
 
-// maskRun's groups of eight; returns how many pixels it did.
-[[gnu::target("avx2")]] int maskEights(std::uint32_t* to, const std::uint8_t* coverage, int count, std::uint32_t source)
+// Groups of eight of a fill's row from `i` while they start before `end` and fit in `room`; the
+// first pixel they did not reach.
+[[gnu::target("avx2"), gnu::always_inline]] inline int maskEights(std::uint32_t* to, const std::uint8_t* coverage, int i,
+                                                                   int end, int room, std::uint32_t source)
 {
-    int i = 0;
     const __m256i zero = _mm256_setzero_si256();
     const __m256i solid = _mm256_set1_epi32(static_cast<int>(source));
     const __m256i colour = _mm256_unpacklo_epi8(solid, zero);
     const bool opaque = (source >> 24) == 255;
-    for (; i + 8 <= count; i += 8) {
+    for (; i < end && i + 8 <= room; i += 8) {
         std::uint64_t eight = 0;
         std::memcpy(&eight, coverage + i, 8);
         if (eight == 0) continue;
@@ -133,74 +201,32 @@ inline __m128i over4(__m128i sourceLow, __m128i sourceHigh, __m128i destination)
     }
     return i;
 }
-#endif
 
-void overRun(std::uint32_t* to, const std::uint32_t* from, int count)
+// maskRun with groups of eight first, and the row's wholly covered run [solidFrom, solidTo] of an
+// opaque colour set (the groups before it may reach into it).
+[[gnu::target("avx2")]] void maskRunAvx2(std::uint32_t* to, const std::uint8_t* coverage, int count, int room,
+                                          std::uint32_t source, int solidFrom, int solidTo)
 {
     int i = 0;
-#if defined(VANTOREL_HAS_AVX2_PATHS)
-    if (count >= 8 && hasAvx2()) i = overEights(to, from, count);
-#endif
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i alphas = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-    for (; i + 4 <= count; i += 4) {
-        const __m128i source = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
-        const int opaque = _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(source, alphas), alphas));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(source, zero)) == 0xFFFF) continue;  // nothing to add
-        if (opaque == 0xFFFF) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), source);
-            continue;
-        }
-        const __m128i destination = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + i));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i),
-                         over4(_mm_unpacklo_epi8(source, zero), _mm_unpackhi_epi8(source, zero), destination));
+    if ((source >> 24) == 255 && solidTo - solidFrom >= 8 && room >= count + 8) {
+        i = maskEights(to, coverage, 0, solidFrom, room, source);
+        if (i <= solidTo) fillRunAvx2(to + std::max(i, solidFrom), to + solidTo + 1, _mm256_set1_epi32(static_cast<int>(source)));
+        i = std::max(i, solidTo + 1);
     }
-#endif
-    for (; i < count; ++i)
-        if (from[i] != 0) to[i] = over(from[i], to[i]);
+    i = maskEights(to, coverage, i, count, room, source);
+    const __m128i colour4 = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(source)), _mm_setzero_si128());
+    for (; i < count && i + 4 <= room; i += 4) maskFour(to + i, coverage + i, colour4, source);
+    for (; i < count; ++i) maskOne(to + i, coverage + i, source);
 }
-
-void maskRun(std::uint32_t* to, const std::uint8_t* coverage, int count, std::uint32_t source)
-{
-    int i = 0;
-#if defined(VANTOREL_HAS_AVX2_PATHS)
-    if (count >= 8 && hasAvx2()) i = maskEights(to, coverage, count, source);
 #endif
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i colour = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(source)), zero);
-    const bool opaque = (source >> 24) == 255;
-    for (; i + 4 <= count; i += 4) {
-        std::uint32_t four = 0;
-        std::memcpy(&four, coverage + i, 4);
-        if (four == 0) continue;
-        if (four == 0xFFFFFFFFu && opaque) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_set1_epi32(static_cast<int>(source)));
-            continue;
-        }
-        // Each coverage byte in the four lanes of its pixel.
-        const __m128i bytes = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(four)), zero);  // c0 c1 c2 c3 as 16-bit
-        const __m128i pairs = _mm_unpacklo_epi16(bytes, bytes);                                      // c0 c0 c1 c1 c2 c2 c3 c3
-        const __m128i low = _mm_unpacklo_epi32(pairs, pairs);
-        const __m128i high = _mm_unpackhi_epi32(pairs, pairs);
-        const __m128i destination = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + i));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i),
-                         over4(mulDiv255(colour, low), mulDiv255(colour, high), destination));
-    }
-#endif
-    for (; i < count; ++i) {
-        const std::uint32_t c = coverage[i];
-        if (c != 0) to[i] = over(c == 255 ? source : inside(source, c), to[i]);
-    }
-}
 
-// Rows [fromRow, toRow] of the image placed at (left, top): for each, the parts of the row that hold
-// anything and lie inside the buffer, given to `run` (destination, image row, first image column,
-// count) and, for the row's wholly covered run, to `whole` the same way.
-template <typename Run, typename Whole>
-void eachRun(const PixelBuffer& pixels, const BandImage& image, int left, int top, int fromRow, int toRow, Run run,
-             Whole whole)
+// Rows [fromRow, toRow] of the image placed at (left, top): for each, the part of the row that holds
+// anything and lies inside the buffer is given to `run` (destination, the image's padded row from
+// that part's first column, its count, how many pixels the destination row has from there, and
+// from and to where in it the row is wholly covered, maybe nowhere).
+template <typename Run>
+void eachRow(const PixelBuffer& pixels, const BandImage& image, int left, int top, int bytes, int fromRow, int toRow,
+             Run run)
 {
     const int rowFrom = std::max(fromRow, top);
     const int rowTo = std::min(toRow, top + image.height() - 1);
@@ -209,17 +235,9 @@ void eachRun(const PixelBuffer& pixels, const BandImage& image, int left, int to
         const int first = std::max(image.first(imageRow), -left);
         const int last = std::min(image.last(imageRow), pixels.width - 1 - left);
         if (first > last) continue;
-        std::uint32_t* to = pixels.row(y) + left;
-        const std::uint8_t* from = image.row(imageRow);
-        const int solidFirst = std::max(image.solidFirst(imageRow), first);
-        const int solidLast = std::min(image.solidLast(imageRow), last);
-        if (solidFirst > solidLast) {
-            run(to + first, from, first, last - first + 1);
-            continue;
-        }
-        if (first < solidFirst) run(to + first, from, first, solidFirst - first);
-        whole(to + solidFirst, from, solidFirst, solidLast - solidFirst + 1);
-        if (solidLast < last) run(to + solidLast + 1, from, solidLast + 1, last - solidLast);
+        run(pixels.row(y) + left + first, image.paddedRow(imageRow) + static_cast<std::ptrdiff_t>(first) * bytes,
+            last - first + 1, pixels.width - left - first, std::max(image.solidFirst(imageRow), first) - first,
+            std::min(image.solidLast(imageRow), last) - first);
     }
 }
 
@@ -227,29 +245,32 @@ void eachRun(const PixelBuffer& pixels, const BandImage& image, int left, int to
 
 void drawImageRows(const PixelBuffer& pixels, const ImageShape& shape, int fromRow, int toRow)
 {
-    const auto run = [](std::uint32_t* to, const std::uint8_t* row, int first, int count) {
-        overRun(to, reinterpret_cast<const std::uint32_t*>(row) + first, count);
-    };
-    // Opaque pixels replace what is under them.
-    const auto whole = [](std::uint32_t* to, const std::uint8_t* row, int first, int count) {
-        std::memcpy(to, reinterpret_cast<const std::uint32_t*>(row) + first, static_cast<std::size_t>(count) * 4);
-    };
-    eachRun(pixels, *shape.image, shape.left, shape.top, fromRow, toRow, run, whole);
+    auto* runOf = overRun;
+#if defined(VANTOREL_HAS_AVX2_PATHS)
+    if (hasAvx2()) runOf = overRunAvx2;
+#endif
+    eachRow(pixels, *shape.image, shape.left, shape.top, 4, fromRow, toRow,
+            [runOf](std::uint32_t* to, const std::uint8_t* row, int count, int room, int, int) {
+                runOf(to, reinterpret_cast<const std::uint32_t*>(row), count, room);
+            });
 }
 
 void drawMaskRows(const PixelBuffer& pixels, const MaskShape& shape, int fromRow, int toRow)
 {
-    const auto run = [&shape](std::uint32_t* to, const std::uint8_t* row, int first, int count) {
-        maskRun(to, row + first, count, shape.source);
-    };
-    const auto whole = [&shape, &run](std::uint32_t* to, const std::uint8_t* row, int first, int count) {
-        if ((shape.source >> 24) == 255) {
-            fillPixels(to, to + count, shape.source);  // full coverage of an opaque colour
-        } else {
-            run(to, row, first, count);
-        }
-    };
-    eachRun(pixels, *shape.image, shape.left, shape.top, fromRow, toRow, run, whole);
+    const std::uint32_t source = shape.source;
+#if defined(VANTOREL_HAS_AVX2_PATHS)
+    if (hasAvx2()) {
+        eachRow(pixels, *shape.image, shape.left, shape.top, 1, fromRow, toRow,
+                [source](std::uint32_t* to, const std::uint8_t* row, int count, int room, int solidFrom, int solidTo) {
+                    maskRunAvx2(to, row, count, room, source, solidFrom, solidTo);
+                });
+        return;
+    }
+#endif
+    eachRow(pixels, *shape.image, shape.left, shape.top, 1, fromRow, toRow,
+            [source](std::uint32_t* to, const std::uint8_t* row, int count, int room, int, int) {
+                maskRun(to, row, count, room, source);
+            });
 }
 
 }  // namespace platform::cairo

@@ -20,12 +20,10 @@ public:
     // pixel of placement, which moves a coverage by less than a 1/40).
     static constexpr int kPhases = 32;
 
-    // The pattern of the line's body rows in the colour, for blending `group` pixels at a time (4,
-    // or 8 with AVX2).
-    void make(const LineShape& line, const Blender& colour, int group);
-    // The group this processor blends fastest: 8 with AVX2, else 4.
-    static int groupForThisProcessor();
-    // Pixels a row of the pattern covers from its first one (a multiple of the group).
+    // The pattern of the line's body rows in the colour. It is the same for every vector form.
+    void make(const LineShape& line, const Blender& colour);
+    // Pixels a row of the pattern reaches from its first one, rounded up to eight: what must lie
+    // inside the buffer for a row to be drawn by the pattern (the same rows for every form).
     int pixels() const { return pixels_; }
     // Blends one row whose first pixel is at `at`; `offset` (0 < offset <= 1) is how far that
     // pixel's left side lies right of the crossing minus the half span.
@@ -36,12 +34,22 @@ public:
     // false when there are none.
     bool rowsInside(const LineShape& line, int width, int& fromRow, int& toRow) const;
 
+    // How the lanes of a phase are laid out: `eights` groups of eight pixels, then `four` (0 or 1)
+    // groups of four. Past them every pixel of every phase has no coverage and is not blended.
+    struct Groups {
+        int eights;
+        int four;
+    };
+
 private:
     int pixels_ = 0;
-    int group_ = 4;
+    Groups groups_{0, 0};
+    std::ptrdiff_t phaseLanes_ = 0;  // lanes per phase
     // Per phase, per group of pixels, as the blend's 16-bit lanes take them: the colour's channels
     // times coverage for the pixels that unpack low (0, 1 of every four), then for those that
-    // unpack high (2, 3), then 256 minus their alpha (once per channel) for the same two sets.
+    // unpack high (2, 3), then 256 minus their alpha (once per channel) for the same two sets. A
+    // group of eight is laid out for 256-bit registers, whose halves unpack apart: its pixels 0-3
+    // are the low 128 bits of each of its four vectors, pixels 4-7 the high ones.
     std::vector<std::uint16_t> lanes_;
 };
 

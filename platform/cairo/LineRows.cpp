@@ -5,6 +5,7 @@
 #include "platform/cairo/LineCoverage.h"
 #include "platform/cairo/LinePattern.h"
 #include "platform/cairo/ShapeRows.h"
+#include "platform/cairo/Simd.h"
 
 namespace platform::cairo {
 
@@ -35,9 +36,29 @@ inline double inverse(double b) { return std::fabs(b) < 1e-12 ? 0.0 : 1.0 / b; }
     return first <= last;
 }
 
+#if defined(VANTOREL_HAS_AVX2_PATHS)
+// lineRun's groups of four taken two at a time: the second four's distances are the first's plus
+// four steps, and the next group's the second's plus four steps, exactly as four at a time.
+template <bool kEnds>
+[[gnu::target("avx2")]] int lineEights(const Blender& colour, const LineCoverage& coverage, int width, std::uint32_t* row,
+                                       int x, int last, __m128& dv, __m128& tv, __m128 dStep4, __m128 tStep4)
+{
+    for (; x <= last && x + 7 < width; x += 8) {
+        const __m128 dNext = _mm_add_ps(dv, dStep4);
+        const __m128 tNext = _mm_add_ps(tv, tStep4);
+        __m256 c = coverage.across(_mm256_set_m128(dNext, dv));
+        if constexpr (kEnds) c = _mm256_mul_ps(c, coverage.along(_mm256_set_m128(tNext, tv)));
+        colour.blend8(row + x, c);
+        dv = _mm_add_ps(dNext, dStep4);
+        tv = _mm_add_ps(tNext, tStep4);
+    }
+    return x;
+}
+#endif
+
 // Blends columns [first, last] of a row; d and t are the first column's distances across and
-// along, stepping by stepD and stepT per column. Columns past `last` that a group of four reaches
-// get their true coverage, which is none, so nothing is drawn twice.
+// along, stepping by stepD and stepT per column. Columns past `last` that a group reaches (three
+// at most, seven with AVX2) get their true coverage, which is none, so nothing is drawn twice.
 template <bool kEnds>
 void lineRun(const Blender& colour, const LineCoverage& coverage, const PixelBuffer& pixels, std::uint32_t* row,
              int first, int last, float d, float t, float stepD, float stepT)
@@ -49,6 +70,9 @@ void lineRun(const Blender& colour, const LineCoverage& coverage, const PixelBuf
     __m128 tv = _mm_add_ps(_mm_set1_ps(t), _mm_mul_ps(ramp, _mm_set1_ps(stepT)));
     const __m128 dStep4 = _mm_set1_ps(4 * stepD);
     const __m128 tStep4 = _mm_set1_ps(4 * stepT);
+#if defined(VANTOREL_HAS_AVX2_PATHS)
+    if (hasAvx2()) x = lineEights<kEnds>(colour, coverage, pixels.width, row, x, last, dv, tv, dStep4, tStep4);
+#endif
     for (; x <= last && x + 3 < pixels.width; x += 4) {
         __m128 c = coverage.across(dv);
         if constexpr (kEnds) c = _mm_mul_ps(c, coverage.along(tv));

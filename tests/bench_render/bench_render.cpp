@@ -15,8 +15,10 @@
 // Real time is the figure; CPU time is that of the whole process, every thread included.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/cairo/Inspect.h"
 #include "platform/headless/control.h"
@@ -138,9 +140,14 @@ std::string sizeName(const Size& size)
     return std::to_string(size.first) + "x" + std::to_string(size.second);
 }
 
+// With --benchmark_repetitions each figure also gets its fastest repetition beside the median: on a
+// shared machine the fastest is the one least disturbed by others.
 benchmark::internal::Benchmark* timed(benchmark::internal::Benchmark* b)
 {
-    return b->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+    return b->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->MeasureProcessCPUTime()
+        ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
 }
 
 void registerAll()

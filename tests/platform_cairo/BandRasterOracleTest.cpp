@@ -342,6 +342,7 @@ void addKeptImages(std::vector<Case>& cases)
                              p.triangle({x, y}, {x + 22, y + 5}, {x + 6.5f, y + 29}, i % 2 ? kHalfYellow : kCyan);
                          }
                          p.triangle({-10, 90}, {20, 100}, {5, 130}, kFaintBlue);  // past the corner
+                         p.triangle({160.3f, 70}, {185, 80}, {165, 104.5f}, kRed);  // past the right side
                      },
                      true});
     cases.push_back({"shapes between glyphs and fills", [](Painter& p) {
