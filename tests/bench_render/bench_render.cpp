@@ -76,15 +76,17 @@ void fastFrames(benchmark::State& state, Size size, Scene which, unsigned parts,
     ID2D1HwndRenderTarget* target = stage.renderer.renderTarget;
     platform::cairo::setBandHelpers(target, helped ? platform::cairo::BandHelpers::AsNeeded
                                                    : platform::cairo::BandHelpers::Never);
-    // The window target leaves bands whose shapes the memory holds already as they are, and this
-    // scene stands still: its clear's colour takes turns between black and a red of 1/1024, which
-    // makes the same pixels, so that each frame draws every band, as a battle frame in which every
-    // band changed does (comparisons with what the memory holds included).
+    // The window target leaves bands whose shapes its memory holds already as they are, and this
+    // scene stands still: its clear's colour goes round eight reds below 1/2000, all of which make
+    // black pixels, so that each frame draws every band, as a battle frame in which every band
+    // changed does (comparisons with what the memory holds included). The round is longer than
+    // the target's count of frame buffers, so no buffer meets its own last frame again.
     ID2D1SolidColorBrush* clearColour = stage.renderer.brushes[0];
-    const D2D1_COLOR_F shades[2] = {{0, 0, 0, 1}, {1.0f / 1024, 0, 0, 1}};
+    constexpr std::size_t kShades = 8;
     std::size_t frame = 0;
     for (auto _ : state) {
-        clearColour->SetColor(&shades[++frame % 2]);
+        const D2D1_COLOR_F shade{static_cast<float>(++frame % kShades) / 8192, 0, 0, 1};
+        clearColour->SetColor(&shade);
         target->BeginDraw();
         benchrender::drawBattleFrame(painter, scene, parts);
         HRESULT hr = S_OK;
