@@ -173,6 +173,7 @@ void BandList::discard()
     keys_.clear();
     drawn_.clear();
     settled_ = 0;
+    fitted_ = 0;
     work_ = 0;
 }
 
@@ -193,6 +194,14 @@ void BandList::markCairo(int firstBand, int lastBand)
 {
     if (lastBand >= static_cast<int>(cairo_.size())) cairo_.resize(static_cast<std::size_t>(lastBand) + 1, 0);
     for (int band = std::max(firstBand, 0); band <= lastBand; ++band) cairo_[static_cast<std::size_t>(band)] = 1;
+}
+
+void BandList::fitLines(int width)
+{
+    if (width != fittedWidth_) fitted_ = 0;
+    fittedWidth_ = width;
+    for (; fitted_ < shapes_.size(); ++fitted_)
+        if (auto* line = std::get_if<LineShape>(&shapes_[fitted_].geometry)) line->fitPattern(width);
 }
 
 void BandList::drawShapes(const PixelBuffer& pixels, int band, std::size_t from) const
@@ -237,6 +246,7 @@ void BandList::drawRowsForCairo(const PixelBuffer& pixels, double top, double bo
     markCairo(first, last);
     if (shapes_.empty()) return;
     drawn_.resize(static_cast<std::size_t>(bands), 0);
+    fitLines(pixels.width);
     for (int band = first; band <= last; ++band) drawBand(pixels, band);
     settled_ = shapes_.size();
 }
@@ -312,6 +322,7 @@ void BandList::drawInto(const PixelBuffer& pixels, BandSharing sharing, const st
         const int helping = std::min(helpersFor(pixels, static_cast<int>(chosen.size()), sharing),
                                      BandWorkers::available());
         lastHelpers_ = helping;
+        fitLines(pixels.width);
         if (helping > 0)
             BandWorkers::shared().run(static_cast<int>(chosen.size()),
                                       [&](int i) { drawBand(pixels, chosen[static_cast<std::size_t>(i)]); }, helping);

@@ -85,6 +85,8 @@ private:
     void keep(SolidShape& shape, std::initializer_list<std::uint64_t> words);
     void discard();
     void markCairo(int firstBand, int lastBand);
+    // Fits the lines not fitted yet to a buffer of this width.
+    void fitLines(int width);
     // Draws shapes from index `from` on that reach the band.
     void drawShapes(const PixelBuffer& pixels, int band, std::size_t from) const;
     void drawBand(const PixelBuffer& pixels, int band);
@@ -97,6 +99,8 @@ private:
     std::vector<std::uint8_t> cairo_;     // per band: drawn through Cairo in this frame
     bool cairoEverywhere_ = false;        // every band was, whatever the frame's size
     std::size_t settled_ = 0;             // shapes before this one may have been drawn in some band
+    std::size_t fitted_ = 0;              // shapes before this one are fitted to fittedWidth_
+    int fittedWidth_ = -1;
     double work_ = 0;                     // about how many pixels' blending the waiting shapes cost
     int lastHelpers_ = 0;
     LinePatterns patterns_;

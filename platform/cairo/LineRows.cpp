@@ -129,15 +129,33 @@ LineShape LineShape::make(double x0, double y0, double x1, double y1, double wid
     return line;
 }
 
+void LineShape::fitPattern(int width)
+{
+    fittedWidth = width;
+    patternFrom = bodyFrom;
+    patternTo = bodyTo;
+    if (pattern == nullptr || !pattern->rowsInside(*this, width, patternFrom, patternTo)) {
+        patternFrom = 1;
+        patternTo = 0;
+    }
+}
+
 void drawLineRows(const PixelBuffer& pixels, const LineShape& line, const Blender& colour, int fromRow, int toRow)
 {
     const LineCoverage coverage(line);
     const auto stepD = static_cast<float>(-line.uy);
     const auto stepT = static_cast<float>(line.ux);
     // The body rows that a pattern draws whole, without a check per row.
-    int patternFrom = std::max(fromRow, line.bodyFrom);
-    int patternTo = std::min(toRow, line.bodyTo);
-    if (line.pattern == nullptr || !line.pattern->rowsInside(line, pixels.width, patternFrom, patternTo)) {
+    LineShape fitted;
+    const LineShape* rows = &line;
+    if (line.fittedWidth != pixels.width) {
+        fitted = line;
+        fitted.fitPattern(pixels.width);
+        rows = &fitted;
+    }
+    int patternFrom = std::max(fromRow, rows->patternFrom);
+    int patternTo = std::min(toRow, rows->patternTo);
+    if (patternFrom > patternTo) {
         patternFrom = toRow + 1;
         patternTo = toRow;
     }

@@ -26,8 +26,13 @@ struct LineShape {
     double halfSpan;      // reach / |uy|: how far across a row the covered pixels reach
     int bodyFrom, bodyTo; // the rows away from the ends, where only the sides matter (may be empty)
     const LinePattern* pattern = nullptr;  // its body rows made once, for a line with many of them
+    // The body rows the pattern draws whole in a buffer `fittedWidth` pixels wide (may be empty).
+    int fittedWidth = -1;
+    int patternFrom = 1, patternTo = 0;
 
     static LineShape make(double x0, double y0, double x1, double y1, double width);
+    // Works out the pattern's rows for a buffer of this width once, not in every band.
+    void fitPattern(int width);
 };
 
 // The ring between two circles about one centre in one colour; a disc has no inner circle
