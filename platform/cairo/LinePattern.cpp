@@ -71,8 +71,10 @@ inline void blendFour(std::uint32_t* at, const std::uint16_t* lanes, int vector)
     const __m128i zero = _mm_setzero_si128();
     const __m128i destination = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
     const auto lane = [lanes, vector](int i) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(lanes + vector * i)); };
-    const __m128i low = _mm_add_epi16(lane(0), _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(destination, zero), lane(2)), 8));
-    const __m128i high = _mm_add_epi16(lane(1), _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(destination, zero), lane(3)), 8));
+    // Unpacked into the high bytes, each channel is 256 times itself: the high half of its product
+    // with the keep is then the channel times the keep / 256.
+    const __m128i low = _mm_add_epi16(lane(0), _mm_mulhi_epu16(_mm_unpacklo_epi8(zero, destination), lane(2)));
+    const __m128i high = _mm_add_epi16(lane(1), _mm_mulhi_epu16(_mm_unpackhi_epi8(zero, destination), lane(3)));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm_packus_epi16(low, high));
 #else
     for (int i = 0; i < 4; ++i) {
@@ -109,12 +111,11 @@ template <int kEights, int kFour>
         const __m256i zero = _mm256_setzero_si256();
         const __m256i destination = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
         const auto* vectors = reinterpret_cast<const __m256i*>(lanes);  // colour low, high; keep low, high
+        // As in blendFour: channels unpacked into the high bytes, the product's high half.
         const __m256i low = _mm256_add_epi16(
-            _mm256_loadu_si256(vectors),
-            _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(destination, zero), _mm256_loadu_si256(vectors + 2)), 8));
+            _mm256_loadu_si256(vectors), _mm256_mulhi_epu16(_mm256_unpacklo_epi8(zero, destination), _mm256_loadu_si256(vectors + 2)));
         const __m256i high = _mm256_add_epi16(
-            _mm256_loadu_si256(vectors + 1),
-            _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(destination, zero), _mm256_loadu_si256(vectors + 3)), 8));
+            _mm256_loadu_si256(vectors + 1), _mm256_mulhi_epu16(_mm256_unpackhi_epi8(zero, destination), _mm256_loadu_si256(vectors + 3)));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), _mm256_packus_epi16(low, high));
     }
     if (four != 0) blendFour(at, lanes, 8);
