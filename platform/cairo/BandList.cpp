@@ -204,37 +204,47 @@ void BandList::fitLines(int width)
         if (auto* line = std::get_if<LineShape>(&shapes_[fitted_].geometry)) line->fitPattern(width);
 }
 
-void BandList::drawShapes(const PixelBuffer& pixels, int band, std::size_t from) const
+void BandList::drawShape(const PixelBuffer& pixels, const SolidShape& shape, int bandTop, int bandBottom) const
 {
-    const int bandTop = band * kBandRows;
-    const int bandBottom = std::min(pixels.height, bandTop + kBandRows) - 1;
-    for (std::size_t i = from; i < shapes_.size(); ++i) {
-        const SolidShape& shape = shapes_[i];
-        int fromRow = 0, toRow = 0;
-        if (!rowsInBand(shape, bandTop, bandBottom, fromRow, toRow)) continue;
-        if (const auto* line = std::get_if<LineShape>(&shape.geometry)) {
-            drawLineRows(pixels, *line, shape.colour, fromRow, toRow);
-        } else if (const auto* circle = std::get_if<CircleShape>(&shape.geometry)) {
-            drawCircleRows(pixels, *circle, fromRow, toRow);
-        } else if (const auto* rect = std::get_if<RectShape>(&shape.geometry)) {
-            drawRectRows(pixels, *rect, shape.colour, fromRow, toRow);
-        } else if (const auto* image = std::get_if<ImageShape>(&shape.geometry)) {
-            drawImageRows(pixels, *image, fromRow, toRow);
-        } else if (const auto* mask = std::get_if<MaskShape>(&shape.geometry)) {
-            drawMaskRows(pixels, *mask, fromRow, toRow);
-        } else {
-            fillRows(pixels, shape.colour.pixel(), fromRow, toRow);
-        }
+    int fromRow = 0, toRow = 0;
+    if (!rowsInBand(shape, bandTop, bandBottom, fromRow, toRow)) return;
+    if (const auto* line = std::get_if<LineShape>(&shape.geometry)) {
+        drawLineRows(pixels, *line, shape.colour, fromRow, toRow);
+    } else if (const auto* circle = std::get_if<CircleShape>(&shape.geometry)) {
+        drawCircleRows(pixels, *circle, fromRow, toRow);
+    } else if (const auto* rect = std::get_if<RectShape>(&shape.geometry)) {
+        drawRectRows(pixels, *rect, shape.colour, fromRow, toRow);
+    } else if (const auto* image = std::get_if<ImageShape>(&shape.geometry)) {
+        drawImageRows(pixels, *image, fromRow, toRow);
+    } else if (const auto* mask = std::get_if<MaskShape>(&shape.geometry)) {
+        drawMaskRows(pixels, *mask, fromRow, toRow);
+    } else {
+        fillRows(pixels, shape.colour.pixel(), fromRow, toRow);
     }
 }
 
-void BandList::drawBand(const PixelBuffer& pixels, int band)
+void BandList::drawShapes(const PixelBuffer& pixels, int band, std::size_t from, const BandRecord* record) const
 {
-    drawShapes(pixels, band, drawn_[static_cast<std::size_t>(band)]);
+    const int bandTop = band * kBandRows;
+    const int bandBottom = std::min(pixels.height, bandTop + kBandRows) - 1;
+    if (record == nullptr) {
+        for (std::size_t i = from; i < shapes_.size(); ++i) drawShape(pixels, shapes_[i], bandTop, bandBottom);
+        return;
+    }
+    // The record lists the shapes that reach each band, in drawing order.
+    const auto b = static_cast<std::size_t>(band);
+    const std::uint32_t* listed = record->bandShapes_.data();
+    for (std::uint32_t k = record->bandStart_[b]; k < record->bandStart_[b + 1]; ++k)
+        if (listed[k] >= from) drawShape(pixels, shapes_[listed[k]], bandTop, bandBottom);
+}
+
+void BandList::drawBand(const PixelBuffer& pixels, int band, const BandRecord* record)
+{
+    drawShapes(pixels, band, drawn_[static_cast<std::size_t>(band)], record);
     drawn_[static_cast<std::size_t>(band)] = shapes_.size();
 }
 
-void BandList::drawBandWhole(const PixelBuffer& pixels, int band) const { drawShapes(pixels, band, 0); }
+void BandList::drawBandWhole(const PixelBuffer& pixels, int band) const { drawShapes(pixels, band, 0, nullptr); }
 
 void BandList::drawRowsForCairo(const PixelBuffer& pixels, double top, double bottom)
 {
@@ -247,7 +257,7 @@ void BandList::drawRowsForCairo(const PixelBuffer& pixels, double top, double bo
     if (shapes_.empty()) return;
     drawn_.resize(static_cast<std::size_t>(bands), 0);
     fitLines(pixels.width);
-    for (int band = first; band <= last; ++band) drawBand(pixels, band);
+    for (int band = first; band <= last; ++band) drawBand(pixels, band, nullptr);
     settled_ = shapes_.size();
 }
 
@@ -308,7 +318,8 @@ int BandList::helpersFor(const PixelBuffer& pixels, int bandsDrawn, BandSharing 
     return static_cast<int>(work / kWorkPerThread) - 1;
 }
 
-void BandList::drawInto(const PixelBuffer& pixels, BandSharing sharing, const std::vector<std::uint8_t>* which)
+void BandList::drawInto(const PixelBuffer& pixels, BandSharing sharing, const std::vector<std::uint8_t>* which,
+                        const BandRecord* record)
 {
     lastHelpers_ = 0;
     if (!shapes_.empty() && pixels.height > 0) {
@@ -323,11 +334,15 @@ void BandList::drawInto(const PixelBuffer& pixels, BandSharing sharing, const st
                                      BandWorkers::available());
         lastHelpers_ = helping;
         fitLines(pixels.width);
+        // A record of other shapes or of another size cannot say which shapes reach a band.
+        if (record != nullptr && (record->shapes_.size() != shapes_.size() || record->width() != pixels.width ||
+                                  record->height() != pixels.height))
+            record = nullptr;
         if (helping > 0)
             BandWorkers::shared().run(static_cast<int>(chosen.size()),
-                                      [&](int i) { drawBand(pixels, chosen[static_cast<std::size_t>(i)]); }, helping);
+                                      [&](int i) { drawBand(pixels, chosen[static_cast<std::size_t>(i)], record); }, helping);
         else
-            for (const int band : chosen) drawBand(pixels, band);
+            for (const int band : chosen) drawBand(pixels, band, record);
     }
     discard();
     patterns_.endFrame();

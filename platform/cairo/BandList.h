@@ -68,8 +68,9 @@ public:
     // What the waiting shapes draw in a frame of this size, band by band.
     std::shared_ptr<const BandRecord> record(int width, int height) const;
     // Draws the waiting shapes into the bands for which `which` holds (every band when null), then
-    // forgets them.
-    void drawInto(const PixelBuffer& pixels, BandSharing sharing, const std::vector<std::uint8_t>* which = nullptr);
+    // forgets them. With the record of these shapes, each band meets only the shapes that reach it.
+    void drawInto(const PixelBuffer& pixels, BandSharing sharing, const std::vector<std::uint8_t>* which = nullptr,
+                  const BandRecord* record = nullptr);
     // Draws the band whole, from the first waiting shape on, into `pixels` (a frame of the same
     // size): what drawInto gives a band it is asked to draw (a check of the bands it was not).
     void drawBandWhole(const PixelBuffer& pixels, int band) const;
@@ -87,9 +88,11 @@ private:
     void markCairo(int firstBand, int lastBand);
     // Fits the lines not fitted yet to a buffer of this width.
     void fitLines(int width);
-    // Draws shapes from index `from` on that reach the band.
-    void drawShapes(const PixelBuffer& pixels, int band, std::size_t from) const;
-    void drawBand(const PixelBuffer& pixels, int band);
+    // Draws the shape's rows in the band [bandTop, bandBottom], if it reaches them.
+    void drawShape(const PixelBuffer& pixels, const SolidShape& shape, int bandTop, int bandBottom) const;
+    // Draws shapes from index `from` on that reach the band (the record's list of them when given).
+    void drawShapes(const PixelBuffer& pixels, int band, std::size_t from, const BandRecord* record) const;
+    void drawBand(const PixelBuffer& pixels, int band, const BandRecord* record);
     // How many extra threads drawing these bands is worth.
     int helpersFor(const PixelBuffer& pixels, int bandsDrawn, BandSharing sharing) const;
 

@@ -135,7 +135,7 @@ HRESULT Canvas::endDraw(const BandRecord* held, std::shared_ptr<const BandRecord
             for (int band = 0; band < record->bands(); ++band)
                 which[static_cast<std::size_t>(band)] = record->sameBand(band, *held) ? 0 : 1;
         if (checking) checkSkipped(target, *record, which);
-        shapes_.drawInto(target, sharing_, &which);
+        shapes_.drawInto(target, sharing_, &which, record.get());
         cairo_surface_mark_dirty(surface_);
         drawn = std::move(record);
     }
