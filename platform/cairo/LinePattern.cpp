@@ -132,8 +132,8 @@ template <int kEights, int kFour>
     }
 }
 
-// The row loop made for the groups the game's trails have at every scale (one or two groups of
-// eight, with or without four more), and a general one.
+// The row loop made for the groups the game's trails have at every scale (four pixels alone, one
+// or two groups of eight, with or without four more), and a general one.
 [[gnu::target("avx2")]] void blendRowsOfEights(std::uint32_t* row, std::ptrdiff_t stride, int rows, double left,
                                                 double slope, const std::uint16_t* lanes, std::ptrdiff_t phaseLanes,
                                                 LinePattern::Groups groups)
@@ -141,6 +141,7 @@ template <int kEights, int kFour>
     using Rows = void (*)(std::uint32_t*, std::ptrdiff_t, int, double, double, const std::uint16_t*, std::ptrdiff_t,
                           LinePattern::Groups);
     Rows rowsOf = rowsOfEights<-1, -1>;
+    if (groups.eights == 0 && groups.four != 0) rowsOf = rowsOfEights<0, 1>;
     if (groups.eights == 1) rowsOf = groups.four != 0 ? rowsOfEights<1, 1> : rowsOfEights<1, 0>;
     if (groups.eights == 2) rowsOf = groups.four != 0 ? rowsOfEights<2, 1> : rowsOfEights<2, 0>;
     rowsOf(row, stride, rows, left, slope, lanes, phaseLanes, groups);
