@@ -7,6 +7,8 @@
 #include <numbers>
 
 #include "platform/cairo/DWrite.h"
+#include "platform/cairo/Effects.h"
+#include "platform/cairo/OwnType.h"
 
 namespace platform::cairo {
 
@@ -206,7 +208,7 @@ bool Canvas::canDraw()
 
 bool Canvas::setBrush(ID2D1Brush* brush)
 {
-    auto* solid = dynamic_cast<SolidColorBrush*>(brush);
+    auto* solid = ownAs<SolidColorBrush>(brush);
     if (solid == nullptr) return false;
     const D2D1_COLOR_F c = solid->GetColor();
     cairo_set_source_rgba(cr_, c.r, c.g, c.b, c.a * solid->opacity());
@@ -218,7 +220,7 @@ bool Canvas::solidShape(ID2D1Brush* brush, SolidColour& colour, bool uniformScal
     if (!bandRasterising_) return false;
     if (device_.xy != 0 || device_.yx != 0) return false;
     if (uniformScale && (device_.xx != device_.yy || !(device_.xx > 0))) return false;
-    auto* solid = dynamic_cast<SolidColorBrush*>(brush);
+    auto* solid = ownAs<SolidColorBrush>(brush);
     if (solid == nullptr) return false;
     const D2D1_COLOR_F c = solid->GetColor();
     colour = {c.r, c.g, c.b, c.a * solid->opacity()};
@@ -389,7 +391,7 @@ void Canvas::drawLine(D2D1_POINT_2F p0, D2D1_POINT_2F p1, ID2D1Brush* brush, flo
 
 void Canvas::fillGeometry(ID2D1Geometry* geometry, ID2D1Brush* brush)
 {
-    auto* path = dynamic_cast<PathGeometry*>(geometry);
+    auto* path = ownAs<PathGeometry>(geometry);
     if (path == nullptr || !path->isClosed() || !canDraw() || !setBrush(brush)) return;
     if (shapeCaching_ && fillCached(*path, brush)) return;
     path->appendTo(cr_);
@@ -454,7 +456,7 @@ bool Canvas::fillCached(const PathGeometry& path, ID2D1Brush* brush)
     }
     const double x = cellX + found->left;
     const double y = cellY + found->top;
-    auto* solid = dynamic_cast<SolidColorBrush*>(brush);
+    auto* solid = ownAs<SolidColorBrush>(brush);
     if (bandRasterising_ && solid != nullptr) {
         shapes_.addMask(found->image, static_cast<int>(x), static_cast<int>(y), cairoPixel(solid->GetColor(), solid->opacity()));
         return true;
@@ -507,7 +509,7 @@ void Canvas::drawText(const WCHAR* text, UINT32 length, IDWriteTextFormat* forma
 void Canvas::drawImage(ID2D1Image* image, const D2D1_POINT_2F* offset, const D2D1_RECT_F* imageRect,
                        D2D1_INTERPOLATION_MODE interpolation)
 {
-    auto* source = dynamic_cast<ImageSource*>(image);
+    auto* source = imageSourceOf(image);
     if (source == nullptr || !canDraw()) return;
     const D2D1_POINT_2F at = offset != nullptr ? *offset : D2D1_POINT_2F{0, 0};
     const cairo_filter_t filter =

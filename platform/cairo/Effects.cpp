@@ -5,6 +5,8 @@
 #include <bit>
 #include <cstring>
 
+#include "platform/cairo/OwnType.h"
+
 namespace platform::cairo {
 
 namespace {
@@ -54,7 +56,14 @@ void Effect::GetOutput(ID2D1Image** outputImage)
     *outputImage = &output_;
 }
 
-ImageSource* Effect::input() const { return dynamic_cast<ImageSource*>(input_); }
+ImageSource* imageSourceOf(ID2D1Image* image)
+{
+    if (auto* output = ownAs<Effect::Output>(image)) return output;
+    if (auto* bitmap = ownAs<Bitmap>(image)) return bitmap;
+    return nullptr;
+}
+
+ImageSource* Effect::input() const { return imageSourceOf(input_); }
 
 HRESULT Effect::Output::QueryInterface(REFIID riid, void** object)
 {

@@ -15,6 +15,9 @@ public:
     void SetInput(UINT32 index, ID2D1Image* input, BOOL invalidate) override;
     void GetOutput(ID2D1Image** outputImage) override;
 
+    // What DrawImage can draw behind an image of the layer's (a bitmap or an effect's output), or null.
+    friend ImageSource* imageSourceOf(ID2D1Image* image);
+
 protected:
     // The input as something drawable, or null.
     ImageSource* input() const;
@@ -50,6 +53,8 @@ private:
     ID2D1Image* input_ = nullptr;
     Output output_{*this};
 };
+
+ImageSource* imageSourceOf(ID2D1Image* image);
 
 // Multiplies the premultiplied input by the premultiplied colour (r·a, g·a, b·a, a).
 class TintEffect final : public Effect {
