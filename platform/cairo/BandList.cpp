@@ -281,20 +281,25 @@ std::shared_ptr<const BandRecord> BandList::record(int width, int height) const
         if (cairo_[band]) r.known_[band] = 0;
     r.keys_ = keys_;
     r.shapes_.reserve(shapes_.size());
-    // Each band's shapes, counted first, then laid out band after band.
+    // Each band's shapes, counted first, then laid out band after band. A shape reaches a run of
+    // bands: from the first to the last band its rows reach, every band between.
     std::vector<std::uint32_t> count(static_cast<std::size_t>(bands) + 1, 0);
-    const auto bandsReached = [&](const SolidShape& shape, auto each) {
+    std::vector<std::pair<int, int>> reached(shapes_.size());
+    const auto reaches = [&](const SolidShape& shape, int band) {
+        int fromRow = 0, toRow = 0;
+        return rowsInBand(shape, band * kBandRows, std::min(height, (band + 1) * kBandRows) - 1, fromRow, toRow);
+    };
+    for (std::size_t i = 0; i < shapes_.size(); ++i) {
+        const SolidShape& shape = shapes_[i];
         const int from = floorInt(std::max(shape.top, -1.0));
         const int to = ceilInt(std::min(shape.bottom, 1e9));
-        for (int band = std::max(0, from / kBandRows); band <= std::min(bands - 1, to / kBandRows); ++band) {
-            int fromRow = 0, toRow = 0;
-            if (rowsInBand(shape, band * kBandRows, std::min(height, (band + 1) * kBandRows) - 1, fromRow, toRow))
-                each(band);
-        }
-    };
-    for (const SolidShape& shape : shapes_) {
-        r.shapes_.push_back({shape.key, shape.words, floorInt(std::max(shape.top, -1.0)), ceilInt(std::min(shape.bottom, 1e9))});
-        bandsReached(shape, [&](int band) { ++count[static_cast<std::size_t>(band) + 1]; });
+        r.shapes_.push_back({shape.key, shape.words, from, to});
+        int first = std::max(0, from / kBandRows);
+        int last = std::min(bands - 1, to / kBandRows);
+        while (first <= last && !reaches(shape, first)) ++first;
+        while (last >= first && !reaches(shape, last)) --last;
+        reached[i] = {first, last};
+        for (int band = first; band <= last; ++band) ++count[static_cast<std::size_t>(band) + 1];
         if (const auto* image = std::get_if<ImageShape>(&shape.geometry)) r.images_.push_back(image->image);
         if (const auto* mask = std::get_if<MaskShape>(&shape.geometry)) r.images_.push_back(mask->image);
     }
@@ -302,7 +307,8 @@ std::shared_ptr<const BandRecord> BandList::record(int width, int height) const
     r.bandStart_ = count;
     r.bandShapes_.resize(count.back());
     for (std::size_t i = 0; i < shapes_.size(); ++i)
-        bandsReached(shapes_[i], [&](int band) { r.bandShapes_[count[static_cast<std::size_t>(band)]++] = static_cast<std::uint32_t>(i); });
+        for (int band = reached[i].first; band <= reached[i].second; ++band)
+            r.bandShapes_[count[static_cast<std::size_t>(band)]++] = static_cast<std::uint32_t>(i);
     return made;
 }
 
