@@ -127,6 +127,13 @@ client_size() { xwininfo -id "$1" | awk '/Width:/{w=$2} /Height:/{h=$2} END{prin
 # Exit status of the game, waiting up to $1 seconds; 124 when it is still running.
 wait_exit() { wait_pid "$game_pid" "${1:-20}"; }
 
+# Waits up to 20 s for the game to end after $1 (what the player did) and expects status 0.
+expect_clean_exit() {
+  wait_exit 20
+  local status=$?
+  [ $status -eq 0 ] && pass "$1 ends the game with status 0" || fail "$1: status $status"
+}
+
 # Exit status of process $1, waiting up to $2 seconds (checked every 20 ms); 124 when it still runs.
 wait_pid() {
   local pid=$1 limit=${2:-20}
@@ -248,9 +255,7 @@ run_keys() {
   xdotool key --window "$wid" Down; sleep 0.5
   xdotool key --window "$wid" Down; sleep 0.5
   xdotool key --window "$wid" Return
-  wait_exit 20
-  local status=$?
-  [ $status -eq 0 ] && pass "QUIT ends the game with status 0" || fail "QUIT: status $status"
+  expect_clean_exit "QUIT"
 }
 
 run_close() {
@@ -264,9 +269,7 @@ run_close() {
   else
     xdotool windowclose "$wid"
   fi
-  wait_exit 20
-  local status=$?
-  [ $status -eq 0 ] && pass "closing the window ends the game with status 0" || fail "close: status $status"
+  expect_clean_exit "close"
 }
 
 run_altf4() {
@@ -276,9 +279,7 @@ run_altf4() {
   wid=$(wait_window 60) || { fail "no window"; return; }
   xdotool windowfocus --sync "$wid" 2>/dev/null
   xdotool key --window "$wid" alt+F4
-  wait_exit 20
-  local status=$?
-  [ $status -eq 0 ] && pass "Alt+F4 ends the game with status 0" || fail "Alt+F4: status $status"
+  expect_clean_exit "Alt+F4"
 }
 
 active_window() { xprop -root _NET_ACTIVE_WINDOW | awk '{print $NF}'; }
@@ -605,9 +606,7 @@ run_wayland() {
   # when a loaded machine hands the keys over together.
   xdotool key Up; sleep 0.5
   xdotool key Return
-  wait_exit 20
-  local status=$?
-  [ $status -eq 0 ] && pass "QUIT ends the game on weston with status 0" || fail "QUIT on weston: status $status"
+  expect_clean_exit "QUIT on weston"
 }
 
 # Alt+F4 on Wayland closes the window through the game's own system keys; a second start leaves
@@ -627,9 +626,7 @@ run_wayland_second() {
   [ -s "$work/second.log" ] && fail "the second start printed: $(cat "$work/second.log")" || pass "and prints nothing"
   kill -0 "$first" 2>/dev/null && pass "the first copy runs on" || fail "the first copy ended"
   xdotool keydown alt; sleep 0.1; xdotool key F4; sleep 0.1; xdotool keyup alt
-  wait_exit 20
-  status=$?
-  [ $status -eq 0 ] && pass "Alt+F4 on weston ends the game with status 0" || fail "Alt+F4 on weston: status $status"
+  expect_clean_exit "Alt+F4 on weston"
 }
 
 # Full screen through the window manager keeps the screen's own shape (16:10 here), however the

@@ -87,17 +87,10 @@ public:
     // A closed triangle, filled.
     void triangle(D2D1_POINT_2F a, D2D1_POINT_2F b, D2D1_POINT_2F c, D2D1_COLOR_F colour = kCyan)
     {
-        ID2D1PathGeometry* geometry = nullptr;
-        ASSERT_EQ(S_OK, factory_->CreatePathGeometry(&geometry));
+        const D2D1_POINT_2F points[3] = {a, b, c};
+        ID2D1PathGeometry* geometry = closedFigure(factory_, points, 3);
+        ASSERT_NE(nullptr, geometry);
         made_.push_back(geometry);
-        ID2D1GeometrySink* sink = nullptr;
-        ASSERT_EQ(S_OK, geometry->Open(&sink));
-        sink->BeginFigure(a, D2D1_FIGURE_BEGIN_FILLED);
-        const D2D1_POINT_2F rest[2] = {b, c};
-        sink->AddLines(rest, 2);
-        sink->EndFigure(D2D1_FIGURE_END_CLOSED);
-        EXPECT_EQ(S_OK, sink->Close());
-        sink->Release();
         target_->FillGeometry(geometry, brush(colour), nullptr);
     }
     void transform(float scale, float dx, float dy)

@@ -36,16 +36,9 @@ protected:
     // A filled triangle, kept by the target as the game's shapes are.
     void triangle(D2D1_POINT_2F a, D2D1_POINT_2F b, D2D1_POINT_2F c, ID2D1Brush* colour)
     {
-        ID2D1PathGeometry* geometry = nullptr;
-        ASSERT_EQ(S_OK, factory->CreatePathGeometry(&geometry));
-        ID2D1GeometrySink* sink = nullptr;
-        ASSERT_EQ(S_OK, geometry->Open(&sink));
-        sink->BeginFigure(a, D2D1_FIGURE_BEGIN_FILLED);
-        const D2D1_POINT_2F rest[2] = {b, c};
-        sink->AddLines(rest, 2);
-        sink->EndFigure(D2D1_FIGURE_END_CLOSED);
-        EXPECT_EQ(S_OK, sink->Close());
-        sink->Release();
+        const D2D1_POINT_2F points[3] = {a, b, c};
+        ID2D1PathGeometry* geometry = closedFigure(factory, points, 3);
+        ASSERT_NE(nullptr, geometry);
         target->FillGeometry(geometry, colour, nullptr);
         geometry->Release();
     }

@@ -25,16 +25,7 @@ protected:
     // A closed figure through the points, filled with the fill mode.
     ID2D1PathGeometry* shape(const std::vector<D2D1_POINT_2F>& points, D2D1_FILL_MODE mode = D2D1_FILL_MODE_WINDING)
     {
-        ID2D1PathGeometry* geometry = nullptr;
-        EXPECT_EQ(S_OK, factory->CreatePathGeometry(&geometry));
-        ID2D1GeometrySink* sink = nullptr;
-        EXPECT_EQ(S_OK, geometry->Open(&sink));
-        sink->SetFillMode(mode);
-        sink->BeginFigure(points[0], D2D1_FIGURE_BEGIN_FILLED);
-        sink->AddLines(points.data() + 1, static_cast<UINT32>(points.size() - 1));
-        sink->EndFigure(D2D1_FIGURE_END_CLOSED);
-        EXPECT_EQ(S_OK, sink->Close());
-        sink->Release();
+        ID2D1PathGeometry* geometry = closedFigure(factory, points.data(), static_cast<UINT32>(points.size()), mode);
         made.push_back(geometry);
         return geometry;
     }

@@ -26,23 +26,13 @@ protected:
 
     ID2D1PathGeometry* star(D2D1_FILL_MODE mode)
     {
-        ID2D1PathGeometry* geometry = nullptr;
-        EXPECT_EQ(S_OK, factory->CreatePathGeometry(&geometry));
-        ID2D1GeometrySink* sink = nullptr;
-        EXPECT_EQ(S_OK, geometry->Open(&sink));
-        sink->SetFillMode(mode);
         // A five-pointed star drawn in one stroke: its centre is wound twice.
         D2D1_POINT_2F points[5];
         for (int i = 0; i < 5; ++i) {
             const double angle = -M_PI / 2 + i * 4 * M_PI / 5;
             points[i] = {static_cast<float>(100 + 80 * std::cos(angle)), static_cast<float>(100 + 80 * std::sin(angle))};
         }
-        sink->BeginFigure(points[0], D2D1_FIGURE_BEGIN_FILLED);
-        sink->AddLines(points + 1, 4);
-        sink->EndFigure(D2D1_FIGURE_END_CLOSED);
-        EXPECT_EQ(S_OK, sink->Close());
-        sink->Release();
-        return geometry;
+        return closedFigure(factory, points, 5, mode);
     }
 
     ID2D1SolidColorBrush* white = nullptr;

@@ -19,6 +19,25 @@ inline std::uint32_t red(std::uint32_t p) { return (p >> 16) & 0xFF; }
 inline std::uint32_t green(std::uint32_t p) { return (p >> 8) & 0xFF; }
 inline std::uint32_t blue(std::uint32_t p) { return p & 0xFF; }
 
+// A new geometry of one closed, filled figure through the points; null where it could not be made.
+inline ID2D1PathGeometry* closedFigure(ID2D1Factory* factory, const D2D1_POINT_2F* points, UINT32 count,
+                                       D2D1_FILL_MODE mode = D2D1_FILL_MODE_WINDING)
+{
+    ID2D1PathGeometry* geometry = nullptr;
+    EXPECT_EQ(S_OK, factory->CreatePathGeometry(&geometry));
+    if (geometry == nullptr) return nullptr;
+    ID2D1GeometrySink* sink = nullptr;
+    EXPECT_EQ(S_OK, geometry->Open(&sink));
+    if (sink == nullptr) return geometry;
+    sink->SetFillMode(mode);
+    sink->BeginFigure(points[0], D2D1_FIGURE_BEGIN_FILLED);
+    sink->AddLines(points + 1, count - 1);
+    sink->EndFigure(D2D1_FIGURE_END_CLOSED);
+    EXPECT_EQ(S_OK, sink->Close());
+    sink->Release();
+    return geometry;
+}
+
 class LayerTest : public testing::Test {
 protected:
     void SetUp() override
