@@ -58,18 +58,22 @@ bool rowsInBand(const SolidShape& shape, int bandTop, int bandBottom, int& from,
 
 }  // namespace
 
-void BandList::keep(SolidShape& shape, std::initializer_list<std::uint64_t> words)
+void BandList::push(SolidShape shape, std::initializer_list<std::uint64_t> words)
 {
     shape.key = static_cast<std::uint32_t>(keys_.size());
     shape.words = static_cast<std::uint32_t>(words.size());
     keys_.insert(keys_.end(), words);
+    shapes_.push_back(std::move(shape));
 }
 
 void BandList::add(SolidShape shape, std::initializer_list<std::uint64_t> words)
 {
-    if (shape.colour.invisible()) return;
-    keep(shape, words);
-    shapes_.push_back(std::move(shape));
+    if (!shape.colour.invisible()) push(std::move(shape), words);
+}
+
+bool BandList::startsWithClear() const
+{
+    return !shapes_.empty() && std::holds_alternative<FillShape>(shapes_[0].geometry);
 }
 
 void BandList::addRect(double left, double top, double right, double bottom, SolidColour colour)
@@ -84,9 +88,7 @@ void BandList::fill(SolidColour colour)
 {
     discard();
     // Even a transparent clear replaces what is there.
-    SolidShape shape{FillShape{}, Blender(colour), -1e9, 1e9};
-    keep(shape, {kFill, redGreen(colour), blueAlpha(colour)});
-    shapes_.push_back(std::move(shape));
+    push({FillShape{}, Blender(colour), -1e9, 1e9}, {kFill, redGreen(colour), blueAlpha(colour)});
 }
 
 void BandList::addLine(double x0, double y0, double x1, double y1, double width, SolidColour colour)
@@ -113,10 +115,9 @@ void BandList::addImage(std::shared_ptr<const BandImage> image, int left, int to
     const int height = image->height();
     work_ += static_cast<double>(image->width()) * height / 2;
     const std::uint64_t name = word(image.get());
-    SolidShape shape{ImageShape{std::move(image), left, top}, Blender({0, 0, 0, 0}), static_cast<double>(top),
-                     static_cast<double>(top + height - 1)};
-    keep(shape, {kImage, name, word(left, top)});
-    shapes_.push_back(std::move(shape));
+    push({ImageShape{std::move(image), left, top}, Blender({0, 0, 0, 0}), static_cast<double>(top),
+          static_cast<double>(top + height - 1)},
+         {kImage, name, word(left, top)});
 }
 
 void BandList::addMask(std::shared_ptr<const BandImage> image, int left, int top, std::uint32_t source)
@@ -125,10 +126,9 @@ void BandList::addMask(std::shared_ptr<const BandImage> image, int left, int top
     const int height = image->height();
     work_ += static_cast<double>(image->width()) * height / 2;
     const std::uint64_t name = word(image.get());
-    SolidShape shape{MaskShape{std::move(image), left, top, source}, Blender({0, 0, 0, 0}), static_cast<double>(top),
-                     static_cast<double>(top + height - 1)};
-    keep(shape, {kMask, name, word(left, top), source});
-    shapes_.push_back(std::move(shape));
+    push({MaskShape{std::move(image), left, top, source}, Blender({0, 0, 0, 0}), static_cast<double>(top),
+          static_cast<double>(top + height - 1)},
+         {kMask, name, word(left, top), source});
 }
 
 void BandList::addDisc(double cx, double cy, double radius, SolidColour colour)
@@ -275,7 +275,7 @@ std::shared_ptr<const BandRecord> BandList::record(int width, int height) const
     r.height_ = height;
     const int bands = bandsOf(std::max(height, 0));
     // A band's pixels follow from its shapes when they begin with the frame's clear.
-    const bool fromClear = !cairoEverywhere_ && !shapes_.empty() && std::holds_alternative<FillShape>(shapes_[0].geometry);
+    const bool fromClear = !cairoEverywhere_ && startsWithClear();
     r.known_.assign(static_cast<std::size_t>(bands), fromClear ? 1 : 0);
     for (std::size_t band = 0; band < cairo_.size() && band < r.known_.size(); ++band)
         if (cairo_[band]) r.known_[band] = 0;
@@ -318,8 +318,7 @@ int BandList::helpersFor(const PixelBuffer& pixels, int bandsDrawn, BandSharing 
     if (sharing == BandSharing::Always) return bandsDrawn - 1;
     const int bands = bandsOf(pixels.height);
     const double share = static_cast<double>(bandsDrawn) / bands;
-    const bool clears = !shapes_.empty() && std::holds_alternative<FillShape>(shapes_[0].geometry);
-    const double work = share * (work_ + (clears ? kClearWorkPerPixel * pixels.width * pixels.height : 0));
+    const double work = share * (work_ + (startsWithClear() ? kClearWorkPerPixel * pixels.width * pixels.height : 0));
     if (work < kWorkWorthSharing) return 0;
     return static_cast<int>(work / kWorkPerThread) - 1;
 }

@@ -82,8 +82,11 @@ public:
     static int bandsOf(int height) { return (height + kBandRows - 1) / kBandRows; }
 
 private:
+    // Adds the shape with its words; add leaves out shapes that draw nothing.
+    void push(SolidShape shape, std::initializer_list<std::uint64_t> words);
     void add(SolidShape shape, std::initializer_list<std::uint64_t> words);
-    void keep(SolidShape& shape, std::initializer_list<std::uint64_t> words);
+    // Whether the first waiting shape is the frame's clear.
+    bool startsWithClear() const;
     void discard();
     void markCairo(int firstBand, int lastBand);
     // Fits the lines not fitted yet to a buffer of this width.

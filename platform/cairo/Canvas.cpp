@@ -28,12 +28,12 @@ constexpr int kPhaseSteps = 8;
 // fill is the one Cairo would draw there. The game's shapes stand still, so this costs no reuse.
 constexpr int kShapePhaseSteps = 256;
 
-// The pixel a device coordinate falls in and its sub-pixel phase (0..steps - 1); false for
-// positions too far off to be worth keeping a result for.
 // The check of skipped bands, for tests.
 bool checking = false;
 Canvas::SkippedBandCheck checks;
 
+// The pixel a device coordinate falls in and its sub-pixel phase (0..steps - 1); false for
+// positions too far off to be worth keeping a result for.
 bool snapToPhase(double device, double& cell, int& phase, int steps = kPhaseSteps)
 {
     cell = std::floor(device);

@@ -123,8 +123,7 @@ void HwndTarget::BeginDraw()
         heldNow_ = takeHeld(start.pixels, start.strideBytes, start.intact);
     } else {
         useOwnImage();
-        heldNow_ = std::move(ownHeld_);  // nothing is known of the image while it is drawn
-        ownHeld_.reset();
+        heldNow_ = std::move(ownHeld_);  // leaves nothing known of the image while it is drawn
     }
     c.beginDraw();
 }

@@ -2,9 +2,9 @@
 #include "platform/linux/GpuPresenter.h"
 
 #include <cstring>
+#include <string>
 
 #include "platform/linux/ChangedRows.h"
-#include <string>
 
 namespace platform::desktop {
 namespace {
