@@ -24,7 +24,7 @@
 #include "platform/linux/LocalInstance.h"
 #include "platform/win32.h"
 #include "tests/desktop/AnotherUser.h"
-#include "tests/desktop/TempDirectory.h"
+#include "tests/support/TempDirectory.h"
 #include "tests/support/CaseName.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "platform/linux/PrivateDirectory.h"
 #include "tests/desktop/AnotherUser.h"
-#include "tests/desktop/TempDirectory.h"
+#include "tests/support/TempDirectory.h"
 #include "tests/support/CaseName.h"
 
 namespace {

@@ -16,12 +16,18 @@ namespace {
 // A folder of this process standing in for the game's: <folder>/sounds/fire.wav is the input.
 const std::filesystem::path& folder()
 {
-    static const std::filesystem::path path = [] {
-        const std::filesystem::path p = "/tmp/vantorel-fuzz-" + std::to_string(getpid());
-        std::filesystem::create_directories(p / "sounds");
-        return p;
-    }();
-    return path;
+    // Removed again when the fuzzer ends, so runs leave nothing behind in /tmp.
+    struct Folder {
+        std::filesystem::path path = "/tmp/vantorel-fuzz-" + std::to_string(getpid());
+        Folder() { std::filesystem::create_directories(path / "sounds"); }
+        ~Folder()
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    };
+    static const Folder made;
+    return made.path;
 }
 
 void require(bool condition)

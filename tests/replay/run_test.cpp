@@ -5,12 +5,16 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <regex>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
+#include <vector>
+
+#include "tests/support/TempDirectory.h"
 
 namespace {
 
@@ -38,13 +42,13 @@ std::string slurp(const fs::path& path)
     return s.str();
 }
 
+// A new folder for each call, all removed when the test process ends.
 fs::path scratch(const std::string& name)
 {
-    static std::atomic<int> counter{0};
-    const auto dir = fs::temp_directory_path() /
-                     ("vantorel_replay_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-    fs::create_directories(dir);
-    return dir / name;
+    static std::deque<testdir::TempDirectory> folders;
+    const auto& dir = folders.emplace_back();
+    if (dir.path().empty()) throw std::runtime_error("cannot make a scratch folder");
+    return fs::path(dir.path()) / name;
 }
 
 // Runs this replay executable with these arguments (and this standard input, from in.txt) in a scratch

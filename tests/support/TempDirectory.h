@@ -1,4 +1,4 @@
-// A directory of one test's own under /tmp (mode 0700, this user's), removed with everything in it.
+// A fresh directory under /tmp (mode 0700, never one an earlier run left), removed with its contents.
 #pragma once
 
 #include <stdlib.h>
