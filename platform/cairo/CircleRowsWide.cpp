@@ -6,10 +6,6 @@
 #include "platform/cairo/CircleRows.h"
 #include "platform/cairo/Simd.h"
 
-#if defined(VANTOREL_HAS_AVX2_PATHS)
-#include <immintrin.h>
-#endif
-
 namespace platform::cairo {
 
 #if defined(VANTOREL_HAS_AVX2_PATHS)

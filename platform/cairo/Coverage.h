@@ -8,13 +8,6 @@
 
 #include "platform/cairo/Simd.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-#if defined(VANTOREL_HAS_AVX2_PATHS)
-#include <immintrin.h>
-#endif
-
 namespace platform::cairo {
 
 // The area of a pixel's unit square on the inner side of a straight edge, as a function of s, the

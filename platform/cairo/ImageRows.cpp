@@ -6,10 +6,6 @@
 #include "platform/cairo/ShapeRows.h"
 #include "platform/cairo/Simd.h"
 
-#if defined(VANTOREL_HAS_AVX2_PATHS)
-#include <immintrin.h>
-#endif
-
 namespace platform::cairo {
 
 namespace {

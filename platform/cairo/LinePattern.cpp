@@ -8,10 +8,6 @@
 #include "platform/cairo/LineCoverage.h"
 #include "platform/cairo/Simd.h"
 
-#if defined(VANTOREL_HAS_AVX2_PATHS)
-#include <immintrin.h>
-#endif
-
 namespace platform::cairo {
 
 void LinePattern::make(const LineShape& line, const Blender& colour)

@@ -7,13 +7,6 @@
 
 #include "platform/cairo/Simd.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-#if defined(VANTOREL_HAS_AVX2_PATHS)
-#include <immintrin.h>
-#endif
-
 namespace platform::cairo {
 
 // A premultiplied ARGB32 pixel buffer.

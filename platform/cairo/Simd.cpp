@@ -1,10 +1,6 @@
 // Asking the processor once for AVX2.
 #include "platform/cairo/Simd.h"
 
-#if defined(VANTOREL_HAS_AVX2_PATHS)
-#include <immintrin.h>
-#endif
-
 namespace platform::cairo {
 
 namespace {

@@ -5,11 +5,19 @@
 #include <atomic>
 #include <cstdint>
 
-namespace platform::cairo {
-
 #if defined(__x86_64__) && defined(__GNUC__)
 #define VANTOREL_HAS_AVX2_PATHS 1
 #endif
+
+// The intrinsics of both, for every file with vector forms.
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(VANTOREL_HAS_AVX2_PATHS)
+#include <immintrin.h>
+#endif
+
+namespace platform::cairo {
 
 namespace detail {
 // Whether the AVX2 forms are used: the processor has AVX2 and no test turned them off. Set before
