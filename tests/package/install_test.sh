@@ -71,7 +71,9 @@ done
 [ $named = yes ] && pass "Depends: $depends"
 
 # lintian's verdict: no error and no warning (the information tags are printed).
-if timeout 600 lintian --fail-on error,warning --display-info "$deb" >"$work/lintian.log" 2>&1; then
+# Its scratch files (which it leaves behind) go into the test's folder, not /tmp.
+mkdir -p "$work/tmp"
+if TMPDIR="$work/tmp" timeout 600 lintian --fail-on error,warning --display-info "$deb" >"$work/lintian.log" 2>&1; then
   pass "lintian finds no error and no warning"
 else
   fail "lintian"

@@ -54,10 +54,25 @@ create_wine_prefix() {
   timeout 60 "$wine" regedit /S "$windows_path" || return 1
 }
 
-# Ends the prefix's Wine processes and the caller's background processes, and removes $work.
+# Ends the prefix's Wine processes and the caller's background processes, and removes $work with
+# the folder the Wine server kept for this prefix in /tmp.
 wine_cleanup() {
   if [ -n "${WINEPREFIX:-}" ]; then timeout 10 wineserver -k >/dev/null 2>&1 || true; fi
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   wait 2>/dev/null || true
+  remove_wine_server_folder
   rm -rf "$work"
+}
+
+# The server's folder is named by the prefix's device and inode, in /tmp/.wine-UID or, as Debian's
+# Wine makes it, in a /tmp/wine-XXXXXX of its own; an emptied parent goes too.
+remove_wine_server_folder() {
+  [ -d "${WINEPREFIX:-}" ] || return 0
+  local name folder
+  name=$(printf 'server-%x-%x' "$(stat -c %d "$WINEPREFIX")" "$(stat -c %i "$WINEPREFIX")")
+  for folder in /tmp/.wine-"$(id -u)"/"$name" /tmp/wine-*/"$name"; do
+    [ -d "$folder" ] && [ -O "$folder" ] || continue
+    rm -rf "$folder"
+    rmdir "$(dirname "$folder")" 2>/dev/null || true
+  done
 }
