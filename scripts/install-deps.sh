@@ -35,10 +35,11 @@ test_packages=(
   xvfb xdotool openbox wmctrl x11-utils xauth imagemagick sox
 )
 
-# Only the tests: a Wayland compositor to nest in the private X server, a window manager that reads
-# the Motif hints, and the X libraries of the desktop measuring aid.
+# Only the tests: a Wayland compositor to nest in the private X server, another with xdg-activation
+# (sway, headless) and jq to read what it says, a window manager that reads the Motif hints, and the
+# X libraries of the desktop measuring aid.
 test_packages+=(
-  weston icewm libxdamage-dev libxtst-dev
+  weston sway jq icewm libxdamage-dev libxtst-dev
 )
 
 # Only the tests: the package checked (lintian, AppStream, the desktop entry) and installed.

@@ -629,6 +629,84 @@ run_wayland_second() {
   expect_clean_exit "Alt+F4 on weston"
 }
 
+# sway refuses to run as root, so where the tests run as root, sway and both copies of the game run
+# as nobody, in a folder of nobody's own. as_desktop_user is the command prefix that does so: an exec
+# chain, so that a process started with it in the background is the one $! names.
+desktop_user_home=""
+as_user=()
+as_desktop_user=()
+desktop_user_prefix() {
+  as_desktop_user=(env -i PATH="$PATH" HOME="$desktop_user_home" XDG_RUNTIME_DIR="$desktop_user_home/runtime"
+    ASAN_OPTIONS="$ASAN_OPTIONS" UBSAN_OPTIONS="$UBSAN_OPTIONS" SDL_AUDIODRIVER=dummy "$@" "${as_user[@]}")
+}
+start_sway() {
+  for tool in sway swaymsg jq; do
+    command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
+  done
+  if [ "$(id -u)" -eq 0 ]; then
+    command -v setpriv >/dev/null && id nobody >/dev/null 2>&1 || { echo "skipped: no user to run sway as"; exit 77; }
+    as_user=(setpriv --reuid="$(id -u nobody)" --regid="$(id -g nobody)" --clear-groups)
+  fi
+  chmod 711 "$work"
+  desktop_user_home="$work/user"
+  mkdir -p "$desktop_user_home/runtime"
+  chmod 700 "$desktop_user_home" "$desktop_user_home/runtime"
+  [ ${#as_user[@]} -eq 0 ] || chown -R nobody: "$desktop_user_home"
+  # A headless output and no input devices; a window asking to be raised is raised.
+  printf 'output HEADLESS-1 resolution 1600x1000\nfocus_on_window_activation focus\nxwayland disable\n' \
+    >"$desktop_user_home/sway.conf"
+  desktop_user_prefix WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman
+  "${as_desktop_user[@]}" sway -c "$desktop_user_home/sway.conf" >"$work/sway.log" 2>&1 &
+  pids+=($!)
+  local socket=""
+  for _ in $(seq 100); do
+    socket=$(find "$desktop_user_home/runtime" -maxdepth 1 -type s -name 'sway-ipc.*' | head -1)
+    [ -n "$socket" ] && [ -n "$(find "$desktop_user_home/runtime" -maxdepth 1 -type s -name 'wayland-*')" ] && break
+    sleep 0.1
+  done
+  [ -n "$socket" ] || { echo "FAIL: sway did not start"; cat "$work/sway.log"; exit 1; }
+  local display
+  display=$(basename "$(find "$desktop_user_home/runtime" -maxdepth 1 -type s -name 'wayland-*' | head -1)")
+  desktop_user_prefix SWAYSOCK="$socket" WAYLAND_DISPLAY="$display" SDL_VIDEODRIVER=wayland
+}
+# What sway says of the game's window: "focused" when it has the focus, else "unfocused"; nothing
+# while there is no such window.
+sway_game_focus() {
+  "${as_desktop_user[@]}" swaymsg -t get_tree 2>/dev/null |
+    jq -r --arg title "$title" '.. | objects | select(.name? == $title) | if .focused then "focused" else "unfocused" end'
+}
+wait_sway_focus() {  # wait_sway_focus WANTED SECONDS
+  for _ in $(seq $(($2 * 10))); do
+    [ "$(sway_game_focus)" = "$1" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# On a compositor with xdg-activation (sway), a second start raises the first copy: its window,
+# on a workspace the player has left, gets the focus back and is shown again.
+run_wayland_raise() {
+  start_sway
+  "${as_desktop_user[@]}" "$game" >"$work/game.log" 2>&1 &
+  game_pid=$!
+  pids+=("$game_pid")
+  wait_sway_focus focused 60 || { fail "no focused game window on sway: $(cat "$work/game.log")"; return; }
+  "${as_desktop_user[@]}" swaymsg workspace 2 >/dev/null
+  wait_sway_focus unfocused 10 && pass "another workspace takes the focus" || { fail "the focus stayed"; return; }
+  "${as_desktop_user[@]}" "$game" >"$work/second.log" 2>&1 &
+  local second=$! status
+  wait_pid $second 30
+  status=$?
+  [ $status -eq 0 ] && pass "a second start on sway ends with status 0" || { fail "second start: status $status"; kill $second 2>/dev/null; }
+  [ -s "$work/second.log" ] && fail "the second start printed: $(cat "$work/second.log")" || pass "and prints nothing"
+  wait_sway_focus focused 10 && pass "the first copy is raised and has the focus" || fail "the first copy was not raised"
+  local shown
+  shown=$("${as_desktop_user[@]}" swaymsg -t get_workspaces 2>/dev/null | jq -r '.[] | select(.focused) | .name')
+  [ "$shown" = 1 ] && pass "its workspace is shown again" || fail "workspace shown: $shown"
+  "${as_desktop_user[@]}" swaymsg "[title=\"^$title\$\"] kill" >/dev/null
+  expect_clean_exit "closing through sway"
+}
+
 # Full screen through the window manager keeps the screen's own shape (16:10 here), however the
 # game keeps 16:9 while the frame is dragged, and leaving it brings back the 16:9 window.
 full_screen_round_trip() {
