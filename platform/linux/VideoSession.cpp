@@ -3,19 +3,18 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
-#include <sys/mman.h>
-#include <unistd.h>
 #include <wayland-client.h>
 
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "platform/core/StartReport.h"
 #include "platform/linux/DesktopLoss.h"
-#include "platform/linux/UniqueFd.h"
+#include "platform/linux/MemoryFile.h"
 #include "platform/linux/WaylandLink.h"
 
 namespace platform::desktop {
@@ -51,12 +50,10 @@ template <typename Start>
 int withoutComposeTable(Start start)
 {
     if (environment("XCOMPOSEFILE")) return start();
-    const UniqueFd table(memfd_create("vantorel-compose", MFD_CLOEXEC));
     constexpr char kNoSequences[] = "# keys only\n";
-    if (!table || ::write(table.get(), kNoSequences, sizeof kNoSequences - 1) != sizeof kNoSequences - 1)
-        return start();
-    const std::string path = "/proc/self/fd/" + std::to_string(table.get());
-    setenv("XCOMPOSEFILE", path.c_str(), 1);
+    const std::optional<MemoryFile> table = memoryFile("vantorel-compose", kNoSequences, sizeof kNoSequences - 1);
+    if (!table) return start();
+    setenv("XCOMPOSEFILE", table->path.c_str(), 1);
     const int result = start();
     unsetenv("XCOMPOSEFILE");
     return result;

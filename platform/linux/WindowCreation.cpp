@@ -1,11 +1,13 @@
 // Making the SDL window for a core window: its presenter, what the X11 desktop is told about it,
 // its real frame, and the running copy's socket; and letting it go.
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "platform/core/BackendServices.h"
 #include "platform/core/StartReport.h"
 #include "platform/linux/DesktopWindowSystem.h"
+#include "platform/linux/VulkanStandIn.h"
 #include "platform/linux/X11Desktop.h"
 
 namespace platform::desktop {
@@ -27,10 +29,17 @@ FrameExtents DesktopWindowSystem::createNativeWindow(HWND hwnd, const NativeWind
     const int width = std::max(1, info.outerWidth);
     const int height = std::max(1, info.outerHeight);
     const char* title = info.title ? info.title : "";
-    w->window.reset(SDL_CreateWindow(title, info.x, info.y, width, height, flags));
-    // An X server without OpenGL (GLX) refuses such a window: the presenter then needs none.
-    if (!w->window && (flags & SDL_WINDOW_OPENGL))
-        w->window.reset(SDL_CreateWindow(title, info.x, info.y, width, height, flags & ~SDL_WINDOW_OPENGL));
+    {
+        // On Wayland, a window without OpenGL (see VulkanStandIn.h).
+        std::optional<VulkanStandIn> standIn;
+        if (video_.desktop() == Desktop::Wayland) flags |= standIn.emplace().windowFlags();
+        w->window.reset(SDL_CreateWindow(title, info.x, info.y, width, height, flags));
+    }
+    // An X server without OpenGL (GLX) refuses an OpenGL window, and a Wayland one might refuse the
+    // stand-in's: the presenter needs neither.
+    constexpr Uint32 kGraphics = SDL_WINDOW_OPENGL | SDL_WINDOW_VULKAN;
+    if (!w->window && (flags & kGraphics))
+        w->window.reset(SDL_CreateWindow(title, info.x, info.y, width, height, flags & ~kGraphics));
     if (!w->window) {
         reportStartFailure(std::string("vantorel: the window could not be opened: ") + SDL_GetError());
         endMessageLoop();
@@ -63,10 +72,11 @@ void DesktopWindowSystem::destroyNativeWindow(HWND hwnd)
 {
     const auto it = windows_.find(hwnd);
     if (it == windows_.end()) return;
-    if (video_.desktop() == Desktop::Wayland) {
-        // SDL 2.26 unloads OpenGL, which it loads for every Wayland window, with the last window it
-        // destroys, and memory Mesa keeps then shows as leaked from a module no longer there: the
-        // window is hidden and kept, as at exit (endAtExit), for the system to take.
+    if (video_.desktop() == Desktop::Wayland && (SDL_GetWindowFlags(it->second->window.get()) & SDL_WINDOW_OPENGL)) {
+        // SDL 2.26 unloads OpenGL, which it loads for a Wayland window the stand-in could not spare
+        // it, with the last window it destroys, and memory Mesa keeps then shows as leaked from a
+        // module no longer there: the window is hidden and kept, as at exit (endAtExit), for the
+        // system to take.
         it->second->presenter.reset();
         SDL_HideWindow(it->second->window.get());
         hiddenForGood_.push_back(std::move(it->second->window));

@@ -595,6 +595,7 @@ run_wayland() {
   start_game
   weston_shows title 60 title_shown && pass "the title is shown on weston" \
     || { fail "no title on weston: $(cat "$work/game.log")"; return; }
+  expect_no_opengl
   xdotool key Return
   weston_shows levelstart 30 ground_shown && pass "Enter starts a game on weston" \
     || fail "no level start after Enter (yellow share $(yellow_share levelstart))"
@@ -607,6 +608,13 @@ run_wayland() {
   xdotool key Up; sleep 0.5
   xdotool key Return
   expect_clean_exit "QUIT on weston"
+}
+
+# The game shows shared memory on Wayland: no OpenGL library or graphics driver is loaded for it.
+expect_no_opengl() {
+  local loaded
+  loaded=$(grep -oE '/[^ ]*(libEGL|libGL|libGLESv2|_dri|libLLVM)[^ /]*\.so[^ ]*' "/proc/$game_pid/maps" 2>/dev/null | sort -u)
+  [ -z "$loaded" ] && pass "no OpenGL loaded" || fail "OpenGL loaded: $(echo $loaded)"
 }
 
 # Alt+F4 on Wayland closes the window through the game's own system keys; a second start leaves
@@ -691,6 +699,7 @@ run_wayland_raise() {
   game_pid=$!
   pids+=("$game_pid")
   wait_sway_focus focused 60 || { fail "no focused game window on sway: $(cat "$work/game.log")"; return; }
+  expect_no_opengl
   "${as_desktop_user[@]}" swaymsg workspace 2 >/dev/null
   wait_sway_focus unfocused 10 && pass "another workspace takes the focus" || { fail "the focus stayed"; return; }
   "${as_desktop_user[@]}" "$game" >"$work/second.log" 2>&1 &
