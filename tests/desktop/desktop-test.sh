@@ -641,6 +641,7 @@ run_wayland_second() {
 # as nobody, in a folder of nobody's own. as_desktop_user is the command prefix that does so: an exec
 # chain, so that a process started with it in the background is the one $! names.
 desktop_user_home=""
+desktop_user_game=""
 as_user=()
 as_desktop_user=()
 desktop_user_prefix() {
@@ -659,6 +660,10 @@ start_sway() {
   desktop_user_home="$work/user"
   mkdir -p "$desktop_user_home/runtime"
   chmod 700 "$desktop_user_home" "$desktop_user_home/runtime"
+  # The game and its sounds in that folder, since the build's own folders may be closed to nobody.
+  mkdir "$desktop_user_home/game"
+  cp "$game" "$desktop_user_home/game/" && cp -r "$(dirname "$game")/sounds" "$desktop_user_home/game/"
+  desktop_user_game="$desktop_user_home/game/$(basename "$game")"
   [ ${#as_user[@]} -eq 0 ] || chown -R nobody: "$desktop_user_home"
   # A headless output and no input devices; a window asking to be raised is raised.
   printf 'output HEADLESS-1 resolution 1600x1000\nfocus_on_window_activation focus\nxwayland disable\n' \
@@ -695,14 +700,14 @@ wait_sway_focus() {  # wait_sway_focus WANTED SECONDS
 # on a workspace the player has left, gets the focus back and is shown again.
 run_wayland_raise() {
   start_sway
-  "${as_desktop_user[@]}" "$game" >"$work/game.log" 2>&1 &
+  "${as_desktop_user[@]}" "$desktop_user_game" >"$work/game.log" 2>&1 &
   game_pid=$!
   pids+=("$game_pid")
   wait_sway_focus focused 60 || { fail "no focused game window on sway: $(cat "$work/game.log")"; return; }
   expect_no_opengl
   "${as_desktop_user[@]}" swaymsg workspace 2 >/dev/null
   wait_sway_focus unfocused 10 && pass "another workspace takes the focus" || { fail "the focus stayed"; return; }
-  "${as_desktop_user[@]}" "$game" >"$work/second.log" 2>&1 &
+  "${as_desktop_user[@]}" "$desktop_user_game" >"$work/second.log" 2>&1 &
   local second=$! status
   wait_pid $second 30
   status=$?
