@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs the real game on a private X server (and, where a case needs one, under openbox) and checks
-# what a player would see: the window, its sizes, the screens that keys bring up, how it ends.
+# Runs the real game on a private desktop (an X server, with openbox or icewm where a case needs a
+# window manager; weston nested in it, or sway headless, for Wayland) and checks what a player would
+# see: the window, its sizes, the screens that keys bring up, how it ends.
 # Usage: desktop-test.sh CASE PATH-TO-VANTOREL
 set -uo pipefail
 
