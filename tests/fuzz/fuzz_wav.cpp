@@ -1,7 +1,5 @@
 // Feeds arbitrary bytes to the WAV loader as a file on disk, then plays what loaded on the headless
 // engine: every input must end in a defined outcome, and playing it must stay inside the clip.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -10,24 +8,21 @@
 #include "audio/SoundPlayer.h"
 #include "audio/WavLoader.h"
 #include "platform/headless/audio_control.h"
+#include "tests/support/TempDirectory.h"
 
 namespace {
 
-// A folder of this process standing in for the game's: <folder>/sounds/fire.wav is the input.
+// A fresh folder of this process standing in for the game's, removed when the fuzzer ends:
+// <folder>/sounds/fire.wav is the input.
 const std::filesystem::path& folder()
 {
-    // Removed again when the fuzzer ends, so runs leave nothing behind in /tmp.
-    struct Folder {
-        std::filesystem::path path = "/tmp/vantorel-fuzz-" + std::to_string(getpid());
-        Folder() { std::filesystem::create_directories(path / "sounds"); }
-        ~Folder()
-        {
-            std::error_code ignored;
-            std::filesystem::remove_all(path, ignored);
-        }
-    };
-    static const Folder made;
-    return made.path;
+    static const testdir::TempDirectory made;
+    static const std::filesystem::path path = [] {
+        const std::filesystem::path p = made.path();
+        std::filesystem::create_directories(p / "sounds");
+        return p;
+    }();
+    return path;
 }
 
 void require(bool condition)
