@@ -105,10 +105,20 @@ echo "client area: ${width} x ${height}"
 xwin=$(find_window "$title") || fail "no X window for \"$title\""
 
 step "playing a few seconds on the keyboard"
-# What the game plays goes to the null sink; its monitor is recorded while the keys go in.
-timeout 60 parecord --device=vantorel.monitor --file-format=wav "$work/heard.wav" >"$work/parecord.log" 2>&1 &
+# What the game plays goes to the null sink; its monitor is recorded while the keys go in. Raw
+# samples in 20 ms pieces: every piece is on disk as it comes, so stopping the recorder loses
+# nothing (a WAV file's header, and the server's default two-second pieces, could lose it all).
+heard=$work/heard.raw
+timeout 60 parec --device=vantorel.monitor --raw --format=s16le --rate=48000 --channels=2 \
+  --latency-msec=20 >"$heard" 2>"$work/parec.log" &
 recorder=$!
 pids+=($recorder)
+# The keys go in only once the recording runs.
+for _ in $(seq 100); do
+  [ -s "$heard" ] && break
+  sleep 0.1
+done
+[ -s "$heard" ] || { cat "$work/parec.log" >&2; fail "the sound server's recording did not start"; }
 # Typed as a player does, into the focused window. Enter starts a game and the level's announcement
 # runs for 1.5 s; then the cursor moves and all three bases fire. Escape is left out: on the title
 # it quits.
@@ -135,9 +145,10 @@ kill -INT "$recorder" 2>/dev/null
 wait "$recorder" 2>/dev/null
 if [ -f "$build/sounds/fire.wav" ]; then
   # The level's warning and the interceptors' launches were heard: sounds load and play.
-  peak=$(sox "$work/heard.wav" -n stat 2>&1 | awk '/Maximum amplitude/ { print $3 }')
-  echo "loudest sample heard: ${peak:-none} in $(soxi -D "$work/heard.wav" 2>/dev/null) s"
-  [ -n "$peak" ] || { cat "$work/parecord.log"; fail "nothing was recorded from the sound server"; }
+  raw=(-t raw -r 48000 -e signed -b 16 -c 2)
+  peak=$(sox "${raw[@]}" "$heard" -n stat 2>&1 | awk '/Maximum amplitude/ { print $3 }')
+  echo "loudest sample heard: ${peak:-none} in $(awk -v bytes="$(stat -c %s "$heard")" 'BEGIN { printf "%.2f", bytes / 192000 }') s"
+  [ -n "$peak" ] || { cat "$work/parec.log"; fail "nothing was recorded from the sound server"; }
   awk -v peak="$peak" 'BEGIN { exit !(peak > 0.01) }' || fail "the game was silent while firing"
 fi
 
