@@ -106,8 +106,8 @@ xwin=$(find_window "$title") || fail "no X window for \"$title\""
 
 step "playing a few seconds on the keyboard"
 # What the game plays goes to the null sink; its monitor is recorded while the keys go in. Raw
-# samples in 20 ms pieces: every piece is on disk as it comes, so stopping the recorder loses
-# nothing (a WAV file's header, and the server's default two-second pieces, could lose it all).
+# samples in 20 ms pieces: every piece is on disk as it comes, and nothing waits on a clean stop of
+# the recorder (as a WAV file's length would).
 heard=$work/heard.raw
 timeout 60 parec --device=vantorel.monitor --raw --format=s16le --rate=48000 --channels=2 \
   --latency-msec=20 >"$heard" 2>"$work/parec.log" &
