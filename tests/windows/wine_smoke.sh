@@ -108,8 +108,8 @@ step "playing a few seconds on the keyboard"
 # What the game plays goes to the null sink; its monitor is recorded while the keys go in. Raw
 # samples in 20 ms pieces: every piece is on disk as it comes, and nothing waits on a clean stop of
 # the recorder (as a WAV file's length would).
-heard=$work/heard.raw
-timeout 60 parec --device=vantorel.monitor --raw --format=s16le --rate=48000 --channels=2 \
+heard=$work/heard.raw rate=48000
+timeout 60 parec --device=vantorel.monitor --raw --format=s16le --rate="$rate" --channels=2 \
   --latency-msec=20 >"$heard" 2>"$work/parec.log" &
 recorder=$!
 pids+=($recorder)
@@ -145,9 +145,9 @@ kill -INT "$recorder" 2>/dev/null
 wait "$recorder" 2>/dev/null
 if [ -f "$build/sounds/fire.wav" ]; then
   # The level's warning and the interceptors' launches were heard: sounds load and play.
-  raw=(-t raw -r 48000 -e signed -b 16 -c 2)
+  raw=(-t raw -r "$rate" -e signed -b 16 -c 2)
   peak=$(sox "${raw[@]}" "$heard" -n stat 2>&1 | awk '/Maximum amplitude/ { print $3 }')
-  echo "loudest sample heard: ${peak:-none} in $(awk -v bytes="$(stat -c %s "$heard")" 'BEGIN { printf "%.2f", bytes / 192000 }') s"
+  echo "loudest sample heard: ${peak:-none} in $(awk -v bytes="$(stat -c %s "$heard")" -v rate="$rate" 'BEGIN { printf "%.2f", bytes / (rate * 4) }') s"
   [ -n "$peak" ] || { cat "$work/parec.log"; fail "nothing was recorded from the sound server"; }
   awk -v peak="$peak" 'BEGIN { exit !(peak > 0.01) }' || fail "the game was silent while firing"
 fi
