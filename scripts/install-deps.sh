@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages one road needs, when any is missing: "play" builds and runs the game,
 # "package" adds what making the Debian package needs, "windows" the cross compiler of the Windows
-# build, "test" everything the tests need.
-# Usage: install-deps.sh play|package|windows|test          install what is missing
-#        install-deps.sh --list play|package|windows|test   print the names, one a line, and install nothing
+# build, "web" the browser build's toolchain and sources, "test" everything the tests need.
+# Usage: install-deps.sh play|package|windows|web|test          install what is missing
+#        install-deps.sh --list play|package|windows|web|test   print the names, one a line, and install nothing
 set -euo pipefail
 
 # Building the game (and its headless replay tool) and running it on a desktop: X11 with its
@@ -25,6 +25,13 @@ package_packages=(
 # The 64-bit Windows build, cross-compiled with mingw-w64.
 windows_packages=(
   mingw-w64 g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
+)
+
+# The game for the browser: Debian's emscripten (with node and its modules), the tools that fetch
+# and unpack Debian's source packages of the libraries and bring their configure scripts up to
+# date, a native compiler for the sound generator, and the font the page carries.
+web_packages=(
+  emscripten dpkg-dev autotools-dev make patch xz-utils g++ fonts-dejavu-core
 )
 
 # Only the tests: a second compiler (fuzzing), the test and benchmark libraries, a private X server
@@ -52,7 +59,14 @@ test_packages+=(
   wine wine64 pulseaudio unzip
 )
 
-usage() { echo "usage: $0 [--list] play|package|windows|test" >&2; exit 2; }
+# Only the tests: the browser the page is tested in, driven through its DevTools protocol from node.
+# npm comes with Debian's nodejs as a package of its own, and with other builds of node inside it.
+test_packages+=(
+  chromium
+)
+command -v npm > /dev/null || test_packages+=(npm)
+
+usage() { echo "usage: $0 [--list] play|package|windows|web|test" >&2; exit 2; }
 
 list_only=no
 if [ "${1:-}" = "--list" ]; then
@@ -64,7 +78,9 @@ case "$1" in
   play) packages=("${play_packages[@]}") ;;
   package) packages=("${play_packages[@]}" "${package_packages[@]}") ;;
   windows) packages=("${play_packages[@]}" "${windows_packages[@]}") ;;
-  test) packages=("${play_packages[@]}" "${package_packages[@]}" "${windows_packages[@]}" "${test_packages[@]}") ;;
+  web) packages=("${web_packages[@]}") ;;
+  test) packages=("${play_packages[@]}" "${package_packages[@]}" "${windows_packages[@]}" "${web_packages[@]}"
+                  "${test_packages[@]}") ;;
   *) usage ;;
 esac
 
