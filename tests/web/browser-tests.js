@@ -222,6 +222,33 @@ const cases = {
     });
   },
 
+  // A second tab plays a game of its own; the tab behind stands still, running no pass at all,
+  // and goes on when it is shown again; ending one leaves the other playing.
+  async second_tab() {
+    await withPage({}, async ({ browser, page, read, waitFor, frames, address, problems }) => {
+      await waitFor('__vantorelRecord.firstFrame !== null', 'the first tab\'s first frame');
+      const second = await browser.newPage();
+      await second.setViewport({ width: 1280, height: 720, deviceScaleFactor: 1 });
+      await second.evaluateOnNewDocument(fs.readFileSync(path.join(__dirname, 'recorder.js'), 'utf8'));
+      await second.goto(address, { waitUntil: 'load' });
+      await second.bringToFront();
+      await second.waitForFunction('__vantorelRecord.frames > 10', { timeout: waitLimitMs });
+      await waitFor(`document.visibilityState === 'hidden'`, 'the first tab to be hidden');
+      const asleep = await read('__vantorelRecord.frames');
+      await second.waitForFunction('__vantorelRecord.frames > 60', { timeout: waitLimitMs });
+      if (await read('__vantorelRecord.frames') > asleep + 1) fail('the hidden tab ran passes of its loop');
+      await page.bringToFront();
+      await frames(10);
+      await page.keyboard.press('Escape');
+      const said = await waitFor(noticeShown, 'the first tab\'s end');
+      if (said !== 'The game has ended.') fail(`the first tab said "${said}"`);
+      await second.bringToFront();
+      await second.waitForFunction('__vantorelRecord.frames > 100', { timeout: waitLimitMs });
+      if (await second.evaluate(() => !document.getElementById('notice').hidden)) fail('the second tab ended too');
+      if (problems.length) fail(problems.join('\n'));
+    });
+  },
+
   // A start that fails with one line on the desktop shows that line.
   async startup_failure() {
     await withPage({ beforeLoad: 'delete window.AudioContext; delete window.webkitAudioContext;' }, async ({ waitFor, read, problems }) => {
