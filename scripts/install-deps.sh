@@ -27,11 +27,11 @@ windows_packages=(
   mingw-w64 g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
 )
 
-# The game for the browser: Debian's emscripten (with node and its modules), the tools that fetch
-# and unpack Debian's source packages of the libraries and bring their configure scripts up to
-# date, a native compiler for the sound generator, and the font the page carries.
+# The game for the browser: Debian's emscripten (with node and its modules), the build tools (with
+# dpkg-dev, which unpacks Debian's source packages of the libraries, and a native compiler for the
+# sound generator), what brings old configure scripts up to date, and the font the page carries.
 web_packages=(
-  emscripten dpkg-dev autotools-dev make patch xz-utils g++ fonts-dejavu-core
+  build-essential emscripten autotools-dev fonts-dejavu-core
 )
 
 # Only the tests: a second compiler (fuzzing), the test and benchmark libraries, a private X server

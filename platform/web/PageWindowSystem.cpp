@@ -163,6 +163,9 @@ HRESULT PageWindowSystem::present(HWND hwnd, const FrameView& frame)
     }
     if (frame.pixels == nullptr || frame.width <= 0 || frame.height <= 0) return S_OK;
     waitForFrame_ = true;
+    // The target's own image, where it drew without the backend's memory, may have another size.
+    const std::size_t bytes = static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height) * 4;
+    if (canvasRows_.size() < bytes) canvasRows_.resize(bytes);
     const auto show = [&](int first, int end) {
         toCanvasRows(frame.pixels, frame.width, frame.strideBytes, first, end, canvasRows_.data());
         vantorel_page_show_rows(canvasRows_.data(), frame.width, frame.height, first, end);

@@ -74,8 +74,8 @@ async function benchFrames() {
       await page.goto(address);
       await page.waitForFunction(`!document.getElementById('notice').hidden`, { timeout: 300000 });
       return lines.map((line) => {
-        const [, scene, size, , median, , min] = line.split(' ');
-        return { scene, size, median: Number(median), min: Number(min) };
+        const [, scene, size, , median, , min, , drawn] = line.split(' ');
+        return { scene, size, median: Number(median), min: Number(min), drawn: Number(drawn) };
       });
     });
   } finally {
@@ -84,7 +84,7 @@ async function benchFrames() {
 }
 
 function nativeFrames() {
-  const out = execFileSync(nativeBench, ['--benchmark_filter=^BattleFrame/.*/1280x720$', '--benchmark_format=json',
+  const out = execFileSync(nativeBench, ['--benchmark_filter=^BattleFrame/.*/1280x720/', '--benchmark_format=json',
     '--benchmark_repetitions=3'], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] });
   const figures = {};
   for (const b of JSON.parse(out).benchmarks)
@@ -107,8 +107,9 @@ function downloads() {
     `(${times.map((t) => t.toFixed(0)).join(', ')})`);
   const page = await benchFrames();
   const native = nativeFrames();
-  for (const { scene, size, median: ms, min } of page)
-    console.log(`battle frame ${scene} ${size}: page ${ms.toFixed(2)} ms (fastest ${min.toFixed(2)}), ` +
+  for (const { scene, size, median: ms, min, drawn } of page)
+    console.log(`battle frame ${scene} ${size}: page ${ms.toFixed(2)} ms (fastest ${min.toFixed(2)}, ` +
+      `of which drawing ${drawn.toFixed(2)}), ` +
       `native ${native[scene].toFixed(2)} ms, ratio ${(ms / native[scene]).toFixed(2)}`);
   let gzip = 0, brotli = 0, raw = 0;
   for (const file of downloads()) {

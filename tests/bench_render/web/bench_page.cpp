@@ -1,12 +1,14 @@
 // The busiest battle frames of bench_render drawn and shown in the browser: each frame through the
 // game's Renderer into the web backend's window, handed over and put on the page's canvas, timed
 // from BeginDraw to the end of EndDraw. Built by the web build for tools/web/measure.js, which
-// reads the figures from the page's console; never part of the game's page.
+// reads the figures from the page's console; never part of the game's page. The page's clock is
+// the browser's, which tells time to a tenth of a millisecond.
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
 #include "app/WindowIdentity.h"
+#include "platform/cairo/Inspect.h"
 #include "platform/web/PageImports.h"
 #include "tests/bench_render/RendererPainter.h"
 
@@ -63,23 +65,30 @@ int main()
     const struct {
         const char* name;
         Scene scene;
-    } scenes[] = {{"Mixed", Scene::Mixed}, {"LongTrails", Scene::LongTrails}, {"FullBlasts", Scene::FullBlasts},
-                  {"TrailsAndBlasts", Scene::TrailsAndBlasts}};
+    } scenes[] = {{"mixed", Scene::Mixed}, {"long_trails", Scene::LongTrails}, {"full_blasts", Scene::FullBlasts},
+                  {"trails_and_blasts", Scene::TrailsAndBlasts}};
     for (const auto& [name, which] : scenes) {
         const benchrender::BattleScene scene = benchrender::makeScene(which);
         std::vector<double> times;
+        std::vector<double> drawn;  // the same up to the finished pixels, before the hand-over
         for (int i = 0; i < kWarmUp + kFrames; ++i) {
             const D2D1_COLOR_F shade{static_cast<float>(++frame % 8) / 8192, 0, 0, 1};
             clearColour->SetColor(&shade);
             const double start = nowMs();
             target->BeginDraw();
             benchrender::drawBattleFrame(painter, scene, benchrender::kAllParts);
+            platform::cairo::finishPendingDrawing(target);
+            const double pixels = nowMs();
             target->EndDraw(nullptr, nullptr);
-            if (i >= kWarmUp) times.push_back(nowMs() - start);
+            if (i >= kWarmUp) {
+                times.push_back(nowMs() - start);
+                drawn.push_back(pixels - start);
+            }
         }
         std::sort(times.begin(), times.end());
-        std::printf("bench %s %dx%d median_ms %.3f min_ms %.3f\n", name, kWidth, kHeight, times[times.size() / 2],
-                    times.front());
+        std::sort(drawn.begin(), drawn.end());
+        std::printf("bench %s %dx%d median_ms %.3f min_ms %.3f drawn_median_ms %.3f\n", name, kWidth, kHeight,
+                    times[times.size() / 2], times.front(), drawn[drawn.size() / 2]);
     }
     vantorel_page_ended(0);
     return 0;

@@ -92,6 +92,8 @@ build_library() {
     )
     touch "$prefix/.built"
     rm -rf "$work"
+    # Builds of other versions or recipes are not used again.
+    find "$cache" -maxdepth 1 -name "$name-*" ! -path "$prefix" -exec rm -rf {} +
   fi
   echo "$prefix"
 }
