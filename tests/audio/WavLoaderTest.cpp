@@ -109,6 +109,26 @@ TEST(WavLoader, LoadsOrFailsAsTheFileDeserves)
     }
 }
 
+// The walk reads the file a block at a time: chunk headers that straddle the end of a block, skips
+// that end inside the next block or far past it, and odd sizes with their pad byte all land where
+// the chunks are.
+TEST(WavLoader, ChunksLandWhereTheyAreAcrossTheWalksReadBlocks)
+{
+    const Bytes fmt = chunk("fmt ", pcmFormat(1, 48000, 16));
+    const Bytes data = chunk("data", samples16(kSamples));
+    std::vector<std::size_t> sizes;
+    for (const std::size_t block : {std::size_t{16 * 1024}, std::size_t{64 * 1024}})
+        for (std::size_t size = block - 48; size < block + 8; ++size) sizes.push_back(size);
+    sizes.push_back(1'000'001);
+    for (const std::size_t size : sizes) {
+        SCOPED_TRACE(size);
+        const LoadResult r = load(riff({chunk("junk", Bytes(size, 0xEE)), fmt, chunk("pad ", Bytes(size % 7)), data}));
+        ASSERT_EQ(r.hr, S_OK);
+        EXPECT_EQ(r.clip.data, samples16(kSamples));
+        EXPECT_EQ(r.clip.format.Format.nSamplesPerSec, 48000u);
+    }
+}
+
 TEST(WavLoader, OversizedFormatChunkFillsTheRecordAndNoMore)
 {
     Bytes body = pcmFormat(2, 22050, 16, WAVE_FORMAT_EXTENSIBLE);
