@@ -138,6 +138,9 @@ HRESULT readClip(HANDLE file, SoundClip& clip)
     if (!GetFileSizeEx(file, &fileSize)) return lastError();
     if (static_cast<LONGLONG>(position) + static_cast<LONGLONG>(size) > fileSize.QuadPart)
         return HRESULT_FROM_WIN32(ERROR_HANDLE_EOF);
+    // Nor is memory spent on samples that no voice would take: XAudio2 refuses a buffer larger than
+    // this, and so does the load.
+    if (size > XAUDIO2_MAX_BUFFER_BYTES) return XAUDIO2_E_INVALID_CALL;
     try {
         clip.data.assign(size, 0);
     } catch (const std::bad_alloc&) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 
 #include "audio/WavLoader.h"
 #include "tests/audio/WavFixture.h"
@@ -126,6 +127,24 @@ TEST(WavLoader, ChunksLandWhereTheyAreAcrossTheWalksReadBlocks)
         ASSERT_EQ(r.hr, S_OK);
         EXPECT_EQ(r.clip.data, samples16(kSamples));
         EXPECT_EQ(r.clip.format.Format.nSamplesPerSec, 48000u);
+    }
+}
+
+// A data chunk larger than a voice takes is refused as XAudio2 refuses such a buffer, before
+// anything is allocated or read for it. The file really holds the bytes it claims (a sparse file),
+// so that the limit is all that stops the load.
+TEST(WavLoader, DataLargerThanAVoiceTakesIsRefusedUnread)
+{
+    for (const std::uint32_t claimed : {XAUDIO2_MAX_BUFFER_BYTES + 1, 0xFFFFFFFFu}) {
+        SCOPED_TRACE(claimed);
+        const ScratchFolder folder;
+        const Bytes head = riff({chunk("fmt ", pcmFormat(1, 48000, 16)), chunkClaiming("data", claimed, {})});
+        const std::string path = folder.write("huge.wav", head);
+        std::filesystem::resize_file(path, head.size() + claimed);
+        SoundClip clip{};
+        EXPECT_EQ(loadWav(path, clip), XAUDIO2_E_INVALID_CALL);
+        EXPECT_FALSE(clip.loaded);
+        EXPECT_EQ(clip.data.capacity(), 0u);
     }
 }
 
