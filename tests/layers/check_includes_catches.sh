@@ -6,7 +6,8 @@ set -euo pipefail
 check=$1
 tree=$(mktemp -d)
 trap 'rm -rf "$tree"' EXIT
-mkdir -p "$tree/battle" "$tree/render" "$tree/platform/core" "$tree/platform/cairo" "$tree/platform/headless" "$tree/platform/web" \
+mkdir -p "$tree/battle" "$tree/render" "$tree/platform/core" "$tree/platform/cairo" "$tree/platform/headless" \
+    "$tree/platform/linux" "$tree/platform/web" \
     "$tree/tools/replay" "$tree/tests/app"
 
 cat >"$tree/battle/Wave.h" <<'CODE'
@@ -47,6 +48,13 @@ CODE
 cat >"$tree/platform/cairo/Font.cpp" <<'CODE'
 #include "platform/web/PageImports.h"
 CODE
+cat >"$tree/platform/linux/WindowHandles.cpp" <<'CODE'
+#include <SDL_syswm.h>
+CODE
+cat >"$tree/platform/linux/Presenter.cpp" <<'CODE'
+#include <SDL.h>
+#include <SDL_syswm.h>
+CODE
 cat >"$tree/tools/replay/Run.cpp" <<'CODE'
 #include "platform/core/HarnessServices.h"
 #include "platform/core/BackendServices.h"
@@ -69,7 +77,8 @@ platform/web/Page.cpp:3: includes platform/linux/VirtualKeys.h, which is not for
 platform/headless/Peek.cpp:2: includes platform/core/HarnessServices.h, which is not for its side
 platform/web/Page.cpp:4: includes platform/core/HarnessServices.h, which is not for its side
 tools/replay/Run.cpp:2: includes platform/core/BackendServices.h, which is not for its side
-tests/app/Look.cpp:1: includes platform/core/WindowState.h, which is not for its side"
+tests/app/Look.cpp:1: includes platform/core/WindowState.h, which is not for its side
+platform/linux/Presenter.cpp:2: includes <SDL_syswm.h>, which only platform/linux/WindowHandles.cpp may include"
 
 status=0
 actual=$("$check" "$tree") || status=$?
