@@ -76,7 +76,11 @@ build_library() {
     (
       export EM_PKG_CONFIG_PATH=$pc_path
       export CFLAGS="-O2 -msimd128"
-      export CPPFLAGS="" LDFLAGS=""
+      # The game's module is linked with --wrap=rand,srand,time (platform/web/CMakeLists.txt), which
+      # would hand a library's own calls (Cairo's hash table picks entries to evict with rand) to the
+      # game's generator and shift its waves. The libraries call the C library's own functions by
+      # the names the wrap keeps for them, as a shared library on the desktop does.
+      export CPPFLAGS="-Drand=__real_rand -Dsrand=__real_srand -Dtime=__real_time" LDFLAGS=""
       for dep in "$@"; do CPPFLAGS="$CPPFLAGS -I$dep/include"; LDFLAGS="$LDFLAGS -L$dep/lib"; done
       # shellcheck source=/dev/null
       . "$here/options/$name.sh"
