@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "platform/core/WindowSystem.h"
+
 extern "C" {
 
 // Milliseconds since the page started, without the time it was hidden.
@@ -29,9 +31,19 @@ enum PageEventKind : int {
 };
 int vantorel_page_next_event(int* a, int* b, char* code, int codeSize);
 
-// Shows rows [first, end) of a frame of width x height pixels, 8-bit R, G, B, A each, rows
-// width x 4 bytes apart, in the canvas (made that size first if it is not).
-void vantorel_page_show_rows(const std::uint8_t* rgba, int width, int height, int first, int end);
+// The byte order in which the canvas takes a frame's pixels: the game's own (B, G, R, A in memory:
+// the page's WebGL screen puts the channels in place as it draws), or R, G, B, A (a 2D canvas's
+// image data). It stays the same for the page's life.
+enum PageScreenOrder : int {
+    kPageScreenRgba = 0,
+    kPageScreenBgra = 1,
+};
+int vantorel_page_screen_order();
+// Shows the rows of `count` spans (each its first row and the row past its last) of a frame of
+// width x height pixels, four bytes each in the screen's order, rows width x 4 bytes apart, in the
+// canvas (made that size first if it is not).
+void vantorel_page_show_rows(const std::uint8_t* pixels, int width, int height, const platform::RowSpan* spans,
+                             int count);
 // Returns at the page's next animation frame: the browser shows what was drawn meanwhile. A hidden
 // page has none, so the game sleeps there until it is shown again.
 void vantorel_page_wait_frame();

@@ -138,7 +138,6 @@ FrameStart PageWindowSystem::beginFrame(HWND hwnd, int width, int height)
     if (hwnd != page_ || width <= 0 || height <= 0) return start;
     if (width != frameWidth_ || height != frameHeight_) {
         frame_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
-        canvasRows_.assign(frame_.size() * 4, 0);
         frameWidth_ = width;
         frameHeight_ = height;
         frameIntact_ = false;
@@ -163,19 +162,30 @@ HRESULT PageWindowSystem::present(HWND hwnd, const FrameView& frame)
     }
     if (frame.pixels == nullptr || frame.width <= 0 || frame.height <= 0) return S_OK;
     waitForFrame_ = true;
-    // The target's own image, where it drew without the backend's memory, may have another size.
-    const std::size_t bytes = static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height) * 4;
-    if (canvasRows_.size() < bytes) canvasRows_.resize(bytes);
-    const auto show = [&](int first, int end) {
-        toCanvasRows(frame.pixels, frame.width, frame.strideBytes, first, end, canvasRows_.data());
-        vantorel_page_show_rows(canvasRows_.data(), frame.width, frame.height, first, end);
+    // A canvas that takes the game's byte order gets the frame's rows as they are; any other gets
+    // them turned into its order first (as does a frame whose rows are not packed side by side).
+    const auto* drawn = reinterpret_cast<const std::uint8_t*>(frame.pixels);
+    const bool asDrawn = vantorel_page_screen_order() == kPageScreenBgra && frame.strideBytes == frame.width * 4;
+    if (!asDrawn) {
+        // The target's own image, where it drew without the backend's memory, may have another size.
+        const std::size_t bytes = static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height) * 4;
+        if (canvasRows_.size() < bytes) canvasRows_.resize(bytes);
+    }
+    const auto show = [&](const RowSpan* spans, int count) {
+        if (!asDrawn) {
+            for (int i = 0; i < count; ++i)
+                toCanvasRows(frame.pixels, frame.width, frame.strideBytes, spans[i].first, spans[i].end,
+                             canvasRows_.data());
+        }
+        vantorel_page_show_rows(asDrawn ? drawn : canvasRows_.data(), frame.width, frame.height, spans, count);
     };
     if (!frame.changes.known || !canvasWhole_ || frame.pixels != frame_.data()) {
-        show(0, frame.height);
+        const RowSpan whole{0, frame.height};
+        show(&whole, 1);
         canvasWhole_ = frame.pixels == frame_.data();
         return S_OK;
     }
-    for (int i = 0; i < frame.changes.count; ++i) show(frame.changes.spans[i].first, frame.changes.spans[i].end);
+    if (frame.changes.count > 0) show(frame.changes.spans, frame.changes.count);
     return S_OK;
 }
 

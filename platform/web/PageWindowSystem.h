@@ -41,7 +41,7 @@ private:
     int frameWidth_ = 0;
     int frameHeight_ = 0;
     bool frameIntact_ = false;
-    std::vector<std::uint8_t> canvasRows_;  // the same rows in the canvas's byte order
+    std::vector<std::uint8_t> canvasRows_;  // the same rows in a 2D canvas's byte order, where it is used
 };
 
 }  // namespace platform::web

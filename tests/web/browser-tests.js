@@ -111,13 +111,22 @@ const firstFrameBytes = `(() => {
   return { width: frame.width, height: frame.height, pixels: btoa(text) };
 })()`;
 
+// The page's screens: WebGL where the renderer is not known to be software (the test hides
+// SwiftShader's name), and the 2D canvas on SwiftShader (headless Chromium's own) and without WebGL.
+const pageScript = (name) => fs.readFileSync(path.join(__dirname, '../../tools/web', name), 'utf8');
+const onCard = pageScript('webgl-on-card.js');
+const screens = [['webgl', onCard], ['2d', null], ['2d', pageScript('without-webgl.js')]];
+
 const noticeShown = `!document.getElementById('notice').hidden && document.getElementById('notice-text').textContent`;
 
 const cases = {
-  // The title's first frame is the replay's frame of the same moment at the same size.
+  // The title's first frame is the replay's frame of the same moment at the same size, on each
+  // of the page's screens.
   async title_frame() {
-    await withPage({}, async ({ read, waitFor, scratch }) => {
+    for (const [screen, beforeLoad] of screens) await withPage({ beforeLoad }, async ({ read, waitFor, scratch }) => {
       await waitFor('__vantorelRecord.firstFrame !== null', 'the first frame');
+      const used = await read('__vantorelRecord.screen');
+      if (used !== screen) fail(`the page showed its frames through ${used}, not ${screen}`);
       const shown = await read(firstFrameBytes);
       const script = path.join(scratch, 'title.txt');
       const snapshot = path.join(scratch, 'title.png');
@@ -135,7 +144,7 @@ const cases = {
         if (d) ++differing;
         largest = Math.max(largest, d);
       }
-      console.log(`title frame: ${differing} of ${pixels.length / 4} pixels differ, by ${largest} at most`);
+      console.log(`title frame (${screen}): ${differing} of ${pixels.length / 4} pixels differ, by ${largest} at most`);
       // The title is three lines of glyph images, which Cairo and FreeType make: compiled for
       // WebAssembly by another compiler, they round a few dozen antialiased edge pixels one level
       // apart from the desktop's build (the band rasteriser's oracle allows 28). Nothing else may
@@ -149,7 +158,7 @@ const cases = {
   async scripted_game() {
     const fire = wavShape('fire.wav');
     const warning = wavShape('warning.wav');
-    await withPage({}, async ({ page, read, waitFor, frames, problems, requests }) => {
+    await withPage({ beforeLoad: onCard }, async ({ page, read, waitFor, frames, problems, requests }) => {
       await waitFor('__vantorelRecord.firstFrame !== null', 'the first frame');
       const loaded = requests.length;
       await frames(10);
@@ -166,6 +175,14 @@ const cases = {
       if (await read(played(warning)) !== 6) fail('not six warnings');
       await page.keyboard.press('Digit1');
       await waitFor(`${played(fire)} === 1`, 'the fire sound');
+      // The battle's frames on the WebGL screen, most of them only their changed rows sent, are
+      // the game's frames pixel for pixel.
+      const partial = await read('__vantorelRecord.partial');
+      await read('__vantorelRecord.check = 20');
+      await waitFor('__vantorelRecord.checked >= 20', 'twenty frames checked');
+      const wrong = await read('__vantorelRecord.wrong');
+      if (wrong.length) fail(wrong.join('\n'));
+      if (await read('__vantorelRecord.partial') <= partial) fail('no frame came as its changed rows alone');
       await page.keyboard.press('ArrowUp');
       await page.keyboard.press('Escape');  // the menu
       await frames(5);
@@ -245,6 +262,24 @@ const cases = {
       await second.bringToFront();
       await second.waitForFunction('__vantorelRecord.frames > 100', { timeout: waitLimitMs });
       if (await second.evaluate(() => !document.getElementById('notice').hidden)) fail('the second tab ended too');
+      if (problems.length) fail(problems.join('\n'));
+    });
+  },
+
+  // The WebGL screen loses its context and gets it back: the still title comes whole again.
+  async lost_screen() {
+    await withPage({ beforeLoad: onCard }, async ({ read, waitFor, frames, problems }) => {
+      await waitFor('__vantorelRecord.firstFrame !== null', 'the first frame');
+      await frames(5);
+      await read(`window.__lose = document.getElementById('game').getContext('webgl2').getExtension('WEBGL_lose_context');
+        __lose.loseContext(); true`);
+      await waitFor(`document.getElementById('game').getContext('webgl2').isContextLost()`, 'the context to be lost');
+      await frames(5);
+      const before = await read('__vantorelRecord.checked');
+      await read('__vantorelRecord.check = 1; __lose.restoreContext(); true');
+      await waitFor(`__vantorelRecord.checked > ${before}`, 'a frame after the context came back');
+      const wrong = await read('__vantorelRecord.wrong');
+      if (wrong.length) fail(wrong.join('\n'));
       if (problems.length) fail(problems.join('\n'));
     });
   },

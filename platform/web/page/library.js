@@ -26,8 +26,13 @@ mergeInto(LibraryManager.library, {
     stringToUTF8(event.code || '', code, codeSize);
     return event.kind;
   },
-  vantorel_page_show_rows: function (rgba, width, height, first, end) {
-    Module['page'].showRows(HEAPU8, rgba, width, height, first, end);
+  vantorel_page_screen_order: function () {
+    return Module['page'].screenOrder();
+  },
+  vantorel_page_show_rows: function (pixels, width, height, spans, count) {
+    var rows = [];
+    for (var i = 0; i < count; ++i) rows.push(HEAP32[(spans >> 2) + 2 * i], HEAP32[(spans >> 2) + 2 * i + 1]);
+    Module['page'].showRows(HEAPU8, pixels, width, height, rows);
   },
   vantorel_page_wait_frame__deps: ['$Asyncify'],
   vantorel_page_wait_frame: function () {

@@ -4,11 +4,9 @@
 'use strict';
 
 (function () {
-  const canvas = document.getElementById('game');
   const notice = document.getElementById('notice');
   const noticeText = document.getElementById('notice-text');
   const again = document.getElementById('again');
-  const drawing = canvas.getContext('2d', { alpha: false });
 
   // The keys the game plays with: the page keeps them from scrolling it or doing anything else.
   const gameKeys = new Set(['Digit1', 'Digit2', 'Digit3', 'ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight',
@@ -16,6 +14,9 @@
   const kind = { key: 1, activation: 2, viewport: 3, lostCanvas: 4 };
 
   let events = [];
+  // The frames go to the canvas through a WebGL texture, or a 2D canvas's image data (screen.js).
+  const screen = vantorelScreen(document.getElementById('game'), () => events.push({ kind: kind.lostCanvas }));
+  const canvas = screen.canvas;
   let running = false;
   let lastError = '';
 
@@ -44,17 +45,10 @@
     canvas.style.top = Math.max(0, Math.floor((area.height - canvas.height) / 2)) / ratio + 'px';
   }
 
-  let image = null;
-  function showRows(heap, rgba, width, height, first, end) {
-    if (canvas.width !== width || canvas.height !== height) {
-      canvas.width = width;
-      canvas.height = height;
-      placeCanvas();
-    }
-    if (!image || image.data.buffer !== heap.buffer || image.data.byteOffset !== rgba || image.width !== width ||
-        image.height !== height)
-      image = new ImageData(new Uint8ClampedArray(heap.buffer, rgba, width * height * 4), width, height);
-    drawing.putImageData(image, 0, 0, 0, first, width, end - first);
+  function showRows(heap, pixels, width, height, spans) {
+    const resized = canvas.width !== width || canvas.height !== height;
+    screen.show(heap, pixels, width, height, spans);
+    if (resized) placeCanvas();
   }
 
   let lastViewport = null;
@@ -169,6 +163,7 @@
 
   const page = {
     nowMs, pixelRatio, viewport, showRows, nextFrame, ended, sound,
+    screenOrder() { return screen.order; },
     nextEvent() { return events.shift(); },
   };
 
@@ -199,7 +194,6 @@
     noteActivation();
   });
   window.addEventListener('resize', noteViewport);
-  canvas.addEventListener('contextlost', () => events.push({ kind: kind.lostCanvas }));
   again.addEventListener('click', () => { if (!running) start(); });
 
   // The module and its data are fetched once: starting again makes a new game from them.
