@@ -36,6 +36,34 @@ async function withBrowser(body) {
   }
 }
 
+// The processor time, in ms, the browser's processes have taken so far (its graphics process too,
+// where a WebGL screen's uploads and drawing go on).
+function browserCpuMs(browser) {
+  const parents = new Map();
+  const times = new Map();
+  for (const name of fs.readdirSync('/proc')) {
+    if (!/^[0-9]+$/.test(name)) continue;
+    let stat;
+    try {
+      stat = fs.readFileSync(`/proc/${name}/stat`, 'utf8');
+    } catch (error) {
+      continue;  // ended meanwhile
+    }
+    const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+    parents.set(Number(name), Number(fields[1]));
+    times.set(Number(name), Number(fields[11]) + Number(fields[12]));
+  }
+  const ours = new Set([browser.process().pid]);
+  for (let grown = true; grown;) {
+    grown = false;
+    for (const [pid, parent] of parents) if (ours.has(parent) && !ours.has(pid)) { ours.add(pid); grown = true; }
+  }
+  const ticksPerSecond = Number(execFileSync('getconf', ['CLK_TCK'], { encoding: 'utf8' }));
+  let ticks = 0;
+  for (const pid of ours) ticks += times.get(pid) || 0;
+  return ticks * 1000 / ticksPerSecond;
+}
+
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
 async function loadTimes() {
@@ -47,11 +75,16 @@ async function loadTimes() {
       times.push(await withBrowser(async (browser) => {
         const page = await browser.newPage();
         await page.evaluateOnNewDocument(() => {
-          const put = CanvasRenderingContext2D.prototype.putImageData;
-          CanvasRenderingContext2D.prototype.putImageData = function (...args) {
-            if (window.__firstFrameMs === undefined) window.__firstFrameMs = performance.now();
-            return put.apply(this, args);
-          };
+          // The first frame the page shows, through either screen.
+          for (const [prototype, name] of [[CanvasRenderingContext2D.prototype, 'putImageData'],
+            [WebGL2RenderingContext.prototype, 'drawArrays']]) {
+            const show = prototype[name];
+            prototype[name] = function (...args) {
+              const result = show.apply(this, args);
+              if (window.__firstFrameMs === undefined) window.__firstFrameMs = performance.now();
+              return result;
+            };
+          }
         });
         await page.goto(address);
         await page.waitForFunction('window.__firstFrameMs !== undefined', { timeout: 60000 });
@@ -64,19 +97,28 @@ async function loadTimes() {
   return times;
 }
 
-async function benchFrames() {
+// The page takes SwiftShader's WebGL (headless Chromium's) as a graphics card's, to measure its
+// WebGL screen here too.
+const onCard = fs.readFileSync(path.join(__dirname, 'webgl-on-card.js'), 'utf8');
+
+async function benchFrames(beforeLoad, paced) {
   const { server, address } = await serve(benchFolder);
   try {
     return await withBrowser(async (browser) => {
       const page = await browser.newPage();
+      if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad);
       const lines = [];
       page.on('console', (message) => { if (message.text().startsWith('bench ')) lines.push(message.text()); });
-      await page.goto(address);
+      const cpuBefore = browserCpuMs(browser);
+      await page.goto(address + (paced ? '?paced' : ''));
       await page.waitForFunction(`!document.getElementById('notice').hidden`, { timeout: 300000 });
-      return lines.map((line) => {
-        const [, scene, size, , median, , min, , drawn] = line.split(' ');
-        return { scene, size, median: Number(median), min: Number(min), drawn: Number(drawn) };
+      const cpu = browserCpuMs(browser) - cpuBefore;
+      const scenes = lines.map((line) => {
+        const [, scene, size, , median, , min, , drawn, , mean, , frames] = line.split(' ');
+        return { scene, size, median: Number(median), min: Number(min), drawn: Number(drawn), mean: Number(mean),
+          frames: Number(frames) };
       });
+      return { scenes, cpuPerFrame: cpu / scenes.reduce((sum, scene) => sum + scene.frames, 0) };
     });
   } finally {
     server.kill();
@@ -93,7 +135,7 @@ function nativeFrames() {
 }
 
 function downloads() {
-  const files = ['index.html', 'page.js', 'vantorel.js', 'vantorel.wasm', 'vantorel.data'];
+  const files = ['index.html', 'page.js', 'screen.js', 'vantorel.js', 'vantorel.wasm', 'vantorel.data'];
   return files.map((name) => {
     const bytes = fs.readFileSync(path.join(pageFolder, name));
     return { name, bytes: bytes.length, gzip: zlib.gzipSync(bytes, { level: 9 }).length,
@@ -105,12 +147,20 @@ function downloads() {
   const times = await loadTimes();
   console.log(`load to the first title frame, ${loads} fresh loads: median ${median(times).toFixed(0)} ms ` +
     `(${times.map((t) => t.toFixed(0)).join(', ')})`);
-  const page = await benchFrames();
-  const native = nativeFrames();
-  for (const { scene, size, median: ms, min, drawn } of page)
-    console.log(`battle frame ${scene} ${size}: page ${ms.toFixed(2)} ms (fastest ${min.toFixed(2)}, ` +
-      `of which drawing ${drawn.toFixed(2)}), ` +
-      `native ${native[scene].toFixed(2)} ms, ratio ${(ms / native[scene]).toFixed(2)}`);
+  // Each screen with its frames one after the other, as bench_render's, and paced by the page's
+  // animation frames, as the game's are.
+  for (const [screen, beforeLoad, paced] of [['2D canvas', null, false], ['2D canvas', null, true],
+    ['WebGL on SwiftShader', onCard, false], ['WebGL on SwiftShader', onCard, true]]) {
+    const { scenes, cpuPerFrame } = await benchFrames(beforeLoad, paced);
+    const native = nativeFrames();
+    const how = `${screen}, ${paced ? 'paced' : 'back to back'}`;
+    console.log(`${how}: the browser's processes took ${cpuPerFrame.toFixed(2)} ms of processor time a frame ` +
+      '(its start and the warm-up frames included)');
+    for (const { scene, size, median: ms, min, drawn, mean } of scenes)
+      console.log(`battle frame ${scene} ${size} (${how}): page median ${ms.toFixed(2)} ms (mean ${mean.toFixed(3)}, ` +
+        `fastest ${min.toFixed(2)}, drawing alone ${drawn.toFixed(2)}), ` +
+        `native ${native[scene].toFixed(2)} ms, ratio ${(ms / native[scene]).toFixed(2)}`);
+  }
   let gzip = 0, brotli = 0, raw = 0;
   for (const file of downloads()) {
     console.log(`download ${file.name}: ${file.bytes} bytes, gzip -9 ${file.gzip}, brotli ${file.brotli}`);

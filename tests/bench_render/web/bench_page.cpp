@@ -5,7 +5,10 @@
 // the browser's, which tells time to a tenth of a millisecond.
 #include <algorithm>
 #include <cstdio>
+#include <numeric>
 #include <vector>
+
+#include <emscripten.h>
 
 #include "app/WindowIdentity.h"
 #include "platform/cairo/Inspect.h"
@@ -67,6 +70,11 @@ int main()
         Scene scene;
     } scenes[] = {{"mixed", Scene::Mixed}, {"long_trails", Scene::LongTrails}, {"full_blasts", Scene::FullBlasts},
                   {"trails_and_blasts", Scene::TrailsAndBlasts}};
+    // With ?paced in the page's address each frame waits for the next animation frame, as the game's
+    // loop does: the browser shows it meanwhile (a WebGL screen's upload and drawing go on in the
+    // browser's graphics process), and the next frame meets what that left. Without, the frames
+    // follow each other at once, as bench_render's do.
+    const bool paced = EM_ASM_INT({ return new URLSearchParams(location.search).has('paced') ? 1 : 0; }) != 0;
     for (const auto& [name, which] : scenes) {
         const benchrender::BattleScene scene = benchrender::makeScene(which);
         std::vector<double> times;
@@ -84,11 +92,16 @@ int main()
                 times.push_back(nowMs() - start);
                 drawn.push_back(pixels - start);
             }
+            if (paced) vantorel_page_wait_frame();
         }
+        // The mean, beside the median: the page's clock steps by a tenth of a millisecond, and the
+        // mean of many frames tells the figure closer than that.
+        const double mean = std::accumulate(times.begin(), times.end(), 0.0) / static_cast<double>(times.size());
         std::sort(times.begin(), times.end());
         std::sort(drawn.begin(), drawn.end());
-        std::printf("bench %s %dx%d median_ms %.3f min_ms %.3f drawn_median_ms %.3f\n", name, kWidth, kHeight,
-                    times[times.size() / 2], times.front(), drawn[drawn.size() / 2]);
+        std::printf("bench %s %dx%d median_ms %.3f min_ms %.3f drawn_median_ms %.3f mean_ms %.4f frames %d\n", name,
+                    kWidth, kHeight, times[times.size() / 2], times.front(), drawn[drawn.size() / 2], mean,
+                    kWarmUp + kFrames);
     }
     vantorel_page_ended(0);
     return 0;
