@@ -208,18 +208,19 @@ void BandList::drawShape(const PixelBuffer& pixels, const SolidShape& shape, int
 {
     int fromRow = 0, toRow = 0;
     if (!rowsInBand(shape, bandTop, bandBottom, fromRow, toRow)) return;
+    const RowKernels& rows = *rows_;
     if (const auto* line = std::get_if<LineShape>(&shape.geometry)) {
-        drawLineRows(pixels, *line, shape.colour, fromRow, toRow);
+        drawLineRows(rows, pixels, *line, shape.colour, fromRow, toRow);
     } else if (const auto* circle = std::get_if<CircleShape>(&shape.geometry)) {
-        drawCircleRows(pixels, *circle, fromRow, toRow);
+        drawCircleRows(rows, pixels, *circle, fromRow, toRow);
     } else if (const auto* rect = std::get_if<RectShape>(&shape.geometry)) {
-        drawRectRows(pixels, *rect, shape.colour, fromRow, toRow);
+        drawRectRows(rows, pixels, *rect, shape.colour, fromRow, toRow);
     } else if (const auto* image = std::get_if<ImageShape>(&shape.geometry)) {
-        drawImageRows(pixels, *image, fromRow, toRow);
+        drawImageRows(rows, pixels, *image, fromRow, toRow);
     } else if (const auto* mask = std::get_if<MaskShape>(&shape.geometry)) {
-        drawMaskRows(pixels, *mask, fromRow, toRow);
+        drawMaskRows(rows, pixels, *mask, fromRow, toRow);
     } else {
-        fillRows(pixels, shape.colour.pixel(), fromRow, toRow);
+        fillRows(rows, pixels, shape.colour.pixel(), fromRow, toRow);
     }
 }
 

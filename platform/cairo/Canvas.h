@@ -64,6 +64,8 @@ public:
     void setBandRasterising(bool on) { bandRasterising_ = on; }
     // Whether a frame's bands are shared with helper threads (as its work calls for, by default).
     void setBandSharing(BandSharing sharing) { sharing_ = sharing; }
+    // The vector forms the bands are drawn with: the processor's widest unless told.
+    void drawRowsWith(const RowKernels& rows) { shapes_.drawRowsWith(rows); }
     // Draws whatever still waits in the band list into the pixels.
     void finishPending();
     // How many helper threads drew the last frame's bands with the caller.

@@ -1,7 +1,7 @@
 // The test-only views of Inspect.h.
 #include "platform/cairo/Inspect.h"
 
-#include "platform/cairo/Simd.h"
+#include "platform/cairo/RowKernels.h"
 #include "platform/cairo/Targets.h"
 
 namespace platform::cairo {
@@ -66,7 +66,10 @@ void setBandRasterising(ID2D1RenderTarget* target, bool on)
     if (Canvas* canvas = canvasOf(target)) canvas->setBandRasterising(on);
 }
 
-void allowWideVectors(bool allowed) { allowAvx2(allowed); }
+void useWideVectors(ID2D1RenderTarget* target, bool wide)
+{
+    if (Canvas* canvas = canvasOf(target)) canvas->drawRowsWith(wide ? widestRows() : baselineRows());
+}
 
 void setBandHelpers(ID2D1RenderTarget* target, BandHelpers helpers)
 {

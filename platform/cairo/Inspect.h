@@ -28,9 +28,9 @@ void setShapeCaching(ID2D1RenderTarget* target, bool on);
 // rasteriser (on by default) or through Cairo, the reference the rasteriser is compared with.
 void setBandRasterising(ID2D1RenderTarget* target, bool on);
 
-// Whether the band rasteriser may use AVX2 where the processor has it (the default), or only the
-// SSE2 forms; for every target made from now on.
-void allowWideVectors(bool allowed);
+// Whether a target's band rasteriser uses the widest vector forms the processor has (AVX2 where it
+// has it; the default) or only the baseline ones (SSE2) that every processor has.
+void useWideVectors(ID2D1RenderTarget* target, bool wide);
 
 // Whether a target shares its frames' bands with helper threads: as a frame's work calls for
 // (the default), never, or whenever it has more than one band to draw.

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/cairo/RowKernels.h"
 #include "platform/cairo/ShapeRows.h"
 
 namespace platform::cairo {
@@ -27,23 +28,18 @@ public:
     int pixels() const { return pixels_; }
     // Blends one row whose first pixel is at `at`; `offset` (0 < offset <= 1) is how far that
     // pixel's left side lies right of the crossing minus the half span.
-    void blendRow(std::uint32_t* at, double offset) const;
+    void blendRow(const RowKernels& rows, std::uint32_t* at, double offset) const;
     // Blends the line's body rows [fromRow, toRow], all of whose pattern pixels lie inside the buffer.
-    void blendRows(const PixelBuffer& pixels, const LineShape& line, int fromRow, int toRow) const;
+    void blendRows(const RowKernels& rows, const PixelBuffer& pixels, const LineShape& line, int fromRow, int toRow) const;
     // The rows of [fromRow, toRow] whose pattern pixels surely lie inside a buffer of this width;
     // false when there are none.
     bool rowsInside(const LineShape& line, int width, int& fromRow, int& toRow) const;
 
-    // How the lanes of a phase are laid out: `eights` groups of eight pixels, then `four` (0 or 1)
-    // groups of four. Past them every pixel of every phase has no coverage and is not blended.
-    struct Groups {
-        int eights;
-        int four;
-    };
-
 private:
     int pixels_ = 0;
-    Groups groups_{0, 0};
+    // How the lanes of a phase are laid out. Past its groups every pixel of every phase has no
+    // coverage and is not blended.
+    PatternGroups groups_{0, 0};
     std::ptrdiff_t phaseLanes_ = 0;  // lanes per phase
     // Per phase, per group of pixels, as the blend's 16-bit lanes take them: the colour's channels
     // times coverage for the pixels that unpack low (0, 1 of every four), then for those that

@@ -4,8 +4,9 @@
 
 #include "platform/cairo/LineCoverage.h"
 #include "platform/cairo/LinePattern.h"
+#include "platform/cairo/LineRun.h"
+#include "platform/cairo/RowKernels.h"
 #include "platform/cairo/ShapeRows.h"
-#include "platform/cairo/Simd.h"
 
 namespace platform::cairo {
 
@@ -36,62 +37,22 @@ inline double inverse(double b) { return std::fabs(b) < 1e-12 ? 0.0 : 1.0 / b; }
     return first <= last;
 }
 
-#if defined(VANTOREL_HAS_AVX2_PATHS)
-// lineRun's groups of four taken two at a time: the second four's distances are the first's plus
-// four steps, and the next group's the second's plus four steps, exactly as four at a time.
-template <bool kEnds>
-[[gnu::target("avx2")]] int lineEights(const Blender& colour, const LineCoverage& coverage, int width, std::uint32_t* row,
-                                       int x, int last, __m128& dv, __m128& tv, __m128 dStep4, __m128 tStep4)
-{
-    for (; x <= last && x + 7 < width; x += 8) {
-        const __m128 dNext = _mm_add_ps(dv, dStep4);
-        const __m128 tNext = _mm_add_ps(tv, tStep4);
-        __m256 c = coverage.across(_mm256_set_m128(dNext, dv));
-        if constexpr (kEnds) c = _mm256_mul_ps(c, coverage.along(_mm256_set_m128(tNext, tv)));
-        colour.blend8(row + x, c);
-        dv = _mm_add_ps(dNext, dStep4);
-        tv = _mm_add_ps(tNext, tStep4);
-    }
-    return x;
-}
-#endif
-
-// Blends columns [first, last] of a row; d and t are the first column's distances across and
-// along, stepping by stepD and stepT per column. Columns past `last` that a group reaches (three
-// at most, seven with AVX2) get their true coverage, which is none, so nothing is drawn twice.
-template <bool kEnds>
-void lineRun(const Blender& colour, const LineCoverage& coverage, const PixelBuffer& pixels, std::uint32_t* row,
-             int first, int last, float d, float t, float stepD, float stepT)
-{
-    int x = first;
-#if defined(__SSE2__)
-    const __m128 ramp = _mm_set_ps(3, 2, 1, 0);
-    __m128 dv = _mm_add_ps(_mm_set1_ps(d), _mm_mul_ps(ramp, _mm_set1_ps(stepD)));
-    __m128 tv = _mm_add_ps(_mm_set1_ps(t), _mm_mul_ps(ramp, _mm_set1_ps(stepT)));
-    const __m128 dStep4 = _mm_set1_ps(4 * stepD);
-    const __m128 tStep4 = _mm_set1_ps(4 * stepT);
-#if defined(VANTOREL_HAS_AVX2_PATHS)
-    if (hasAvx2()) x = lineEights<kEnds>(colour, coverage, pixels.width, row, x, last, dv, tv, dStep4, tStep4);
-#endif
-    for (; x <= last && x + 3 < pixels.width; x += 4) {
-        __m128 c = coverage.across(dv);
-        if constexpr (kEnds) c = _mm_mul_ps(c, coverage.along(tv));
-        colour.blend4(row + x, c);
-        dv = _mm_add_ps(dv, dStep4);
-        tv = _mm_add_ps(tv, tStep4);
-    }
-    const auto done = static_cast<float>(x - first);
-    d += done * stepD;
-    t += done * stepT;
-#endif
-    for (; x <= last; ++x, d += stepD, t += stepT) {
-        float c = coverage.across(d);
-        if constexpr (kEnds) c *= coverage.along(t);
-        colour.blend(row[x], c);
-    }
-}
+// Takes no groups wider than four.
+constexpr auto kNoWiderGroups = [](int x, auto&&...) { return x; };
 
 }  // namespace
+
+void lineSidesBaseline(const Blender& colour, const LineCoverage& coverage, const PixelBuffer& pixels,
+                       std::uint32_t* row, int first, int last, float d, float t, float stepD, float stepT)
+{
+    lineRun<false>(colour, coverage, pixels, row, first, last, d, t, stepD, stepT, kNoWiderGroups);
+}
+
+void lineEndsBaseline(const Blender& colour, const LineCoverage& coverage, const PixelBuffer& pixels,
+                      std::uint32_t* row, int first, int last, float d, float t, float stepD, float stepT)
+{
+    lineRun<true>(colour, coverage, pixels, row, first, last, d, t, stepD, stepT, kNoWiderGroups);
+}
 
 LineShape LineShape::make(double x0, double y0, double x1, double y1, double width)
 {
@@ -140,28 +101,29 @@ void LineShape::fitPattern(int width)
     }
 }
 
-void drawLineRows(const PixelBuffer& pixels, const LineShape& line, const Blender& colour, int fromRow, int toRow)
+void drawLineRows(const RowKernels& rows, const PixelBuffer& pixels, const LineShape& line, const Blender& colour,
+                  int fromRow, int toRow)
 {
     const LineCoverage coverage(line);
     const auto stepD = static_cast<float>(-line.uy);
     const auto stepT = static_cast<float>(line.ux);
     // The body rows that a pattern draws whole, without a check per row.
     LineShape fitted;
-    const LineShape* rows = &line;
+    const LineShape* fit = &line;
     if (line.fittedWidth != pixels.width) {
         fitted = line;
         fitted.fitPattern(pixels.width);
-        rows = &fitted;
+        fit = &fitted;
     }
-    int patternFrom = std::max(fromRow, rows->patternFrom);
-    int patternTo = std::min(toRow, rows->patternTo);
+    int patternFrom = std::max(fromRow, fit->patternFrom);
+    int patternTo = std::min(toRow, fit->patternTo);
     if (patternFrom > patternTo) {
         patternFrom = toRow + 1;
         patternTo = toRow;
     }
     for (int y = fromRow; y <= toRow; ++y) {
         if (y == patternFrom) {
-            line.pattern->blendRows(pixels, line, patternFrom, patternTo);
+            line.pattern->blendRows(rows, pixels, line, patternFrom, patternTo);
             y = patternTo;
             continue;
         }
@@ -173,7 +135,7 @@ void drawLineRows(const PixelBuffer& pixels, const LineShape& line, const Blende
             const double left = centre - line.halfSpan - 0.5;
             if (line.pattern != nullptr && left >= 0 && left + line.pattern->pixels() < pixels.width) {
                 const int start = floorInt(left) + 1;
-                line.pattern->blendRow(row + start, start - left);
+                line.pattern->blendRow(rows, row + start, start - left);
                 continue;
             }
             const int first = std::max(0, floorInt(std::max(left, -2.0)) + 1);
@@ -181,7 +143,7 @@ void drawLineRows(const PixelBuffer& pixels, const LineShape& line, const Blende
                 std::min(pixels.width - 1, ceilInt(std::min(centre + line.halfSpan - 0.5, pixels.width + 2.0)) - 1);
             if (first > last) continue;
             const auto d = static_cast<float>(-(first + 0.5 - centre) * line.uy);
-            lineRun<false>(colour, coverage, pixels, row, first, last, d, 0, stepD, 0);
+            rows.lineSides(colour, coverage, pixels, row, first, last, d, 0, stepD, 0);
             continue;
         }
         // Across: d = -(x - x0) uy + ry ux; along: t = (x - x0) ux + ry uy, both linear in x.
@@ -192,7 +154,7 @@ void drawLineRows(const PixelBuffer& pixels, const LineShape& line, const Blende
         if (!narrow(tA, line.inverseAlong, -line.edge.m, line.length + line.edge.m, first, last)) continue;
         const auto d = static_cast<float>(dA - (first + 0.5) * line.uy);
         const auto t = static_cast<float>(tA + (first + 0.5) * line.ux);
-        lineRun<true>(colour, coverage, pixels, row, first, last, d, t, stepD, stepT);
+        rows.lineEnds(colour, coverage, pixels, row, first, last, d, t, stepD, stepT);
     }
 }
 

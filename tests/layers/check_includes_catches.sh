@@ -6,7 +6,7 @@ set -euo pipefail
 check=$1
 tree=$(mktemp -d)
 trap 'rm -rf "$tree"' EXIT
-mkdir -p "$tree/battle" "$tree/render" "$tree/platform/core" "$tree/platform/headless" "$tree/platform/linux" \
+mkdir -p "$tree/battle" "$tree/render" "$tree/platform/core" "$tree/platform/headless" "$tree/platform/linux" "$tree/platform/cairo" \
     "$tree/tools/replay" "$tree/tests/app"
 
 cat >"$tree/battle/Wave.h" <<'CODE'
@@ -45,6 +45,12 @@ cat >"$tree/platform/linux/Presenter.cpp" <<'CODE'
 #include <SDL.h>
 #include <SDL_syswm.h>
 CODE
+cat >"$tree/platform/cairo/LineRowsAvx2.cpp" <<'CODE'
+#include "platform/cairo/Avx2.h"
+CODE
+cat >"$tree/platform/cairo/LineRows.cpp" <<'CODE'
+#include "platform/cairo/Avx2.h"
+CODE
 cat >"$tree/tools/replay/Run.cpp" <<'CODE'
 #include "platform/core/HarnessServices.h"
 #include "platform/core/BackendServices.h"
@@ -65,7 +71,8 @@ platform/core/files.cpp:2: includes platform/headless/audio_control.h, which is 
 platform/headless/Peek.cpp:2: includes platform/core/HarnessServices.h, which is not for its side
 tools/replay/Run.cpp:2: includes platform/core/BackendServices.h, which is not for its side
 tests/app/Look.cpp:1: includes platform/core/WindowState.h, which is not for its side
-platform/linux/Presenter.cpp:2: includes <SDL_syswm.h>, which only platform/linux/WindowHandles.cpp may include"
+platform/linux/Presenter.cpp:2: includes <SDL_syswm.h>, which only platform/linux/WindowHandles.cpp may include
+platform/cairo/LineRows.cpp:1: includes \"platform/cairo/Avx2.h\", which only platform/cairo/LineRowsAvx2.cpp may include"
 
 status=0
 actual=$("$check" "$tree") || status=$?
