@@ -1,11 +1,12 @@
-// The arithmetic pixman uses for Cairo's paint and mask of one pixel, and of four with SSE2: what
-// every form of the kept images' rows blends with.
+// The arithmetic pixman uses for Cairo's paint and mask of one pixel, and of four with SSE2, and
+// the walk over a kept image's rows: what every form of the kept images' rows shares.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 
+#include "platform/cairo/ShapeRows.h"
 #include "platform/cairo/Simd.h"
 
 namespace platform::cairo::imageblend {
@@ -104,5 +105,26 @@ inline void maskFour(std::uint32_t* to, const std::uint8_t* coverage, __m128i co
                                mulDiv255(colour, _mm_unpackhi_epi32(pairs, pairs)), _mm_loadu_si128(at)));
 }
 #endif
+
+// Rows [fromRow, toRow] of the image placed at (left, top): for each, the part of the row that holds
+// anything and lies inside the buffer is given to `run` (destination, the image's padded row from
+// that part's first column, its count, how many pixels the destination row has from there, and
+// from and to where in it the row is wholly covered, maybe nowhere).
+template <typename Run>
+void eachRow(const PixelBuffer& pixels, const BandImage& image, int left, int top, int bytes, int fromRow, int toRow,
+             Run run)
+{
+    const int rowFrom = std::max(fromRow, top);
+    const int rowTo = std::min(toRow, top + image.height() - 1);
+    for (int y = rowFrom; y <= rowTo; ++y) {
+        const int imageRow = y - top;
+        const int first = std::max(image.first(imageRow), -left);
+        const int last = std::min(image.last(imageRow), pixels.width - 1 - left);
+        if (first > last) continue;
+        run(pixels.row(y) + left + first, image.paddedRow(imageRow) + static_cast<std::ptrdiff_t>(first) * bytes,
+            last - first + 1, pixels.width - left - first, std::max(image.solidFirst(imageRow), first) - first,
+            std::min(image.solidLast(imageRow), last) - first);
+    }
+}
 
 }  // namespace platform::cairo::imageblend

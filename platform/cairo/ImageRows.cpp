@@ -11,6 +11,8 @@ namespace platform::cairo {
 
 using namespace imageblend;
 
+namespace {
+
 // A run of `count` pixels from `to` (and its source), of which `room` may be written: groups of
 // four may go past the run, over source pixels that are empty (the rest of the image row and its
 // padding), which leave what is there.
@@ -23,7 +25,7 @@ void imageRunBaseline(std::uint32_t* to, const std::uint32_t* from, int count, i
     for (; i < count; ++i) overOne(to + i, from + i);
 }
 
-void maskRunBaseline(std::uint32_t* to, const std::uint8_t* coverage, int count, int room, std::uint32_t source, int, int)
+void maskRunBaseline(std::uint32_t* to, const std::uint8_t* coverage, int count, int room, std::uint32_t source)
 {
     int i = 0;
 #if defined(__SSE2__)
@@ -33,48 +35,33 @@ void maskRunBaseline(std::uint32_t* to, const std::uint8_t* coverage, int count,
     for (; i < count; ++i) maskOne(to + i, coverage + i, source);
 }
 
-namespace {
+}  // namespace
 
-// Rows [fromRow, toRow] of the image placed at (left, top): for each, the part of the row that holds
-// anything and lies inside the buffer is given to `run` (destination, the image's padded row from
-// that part's first column, its count, how many pixels the destination row has from there, and
-// from and to where in it the row is wholly covered, maybe nowhere).
-template <typename Run>
-void eachRow(const PixelBuffer& pixels, const BandImage& image, int left, int top, int bytes, int fromRow, int toRow,
-             Run run)
+void imageRowsBaseline(const PixelBuffer& pixels, const ImageShape& shape, int fromRow, int toRow)
 {
-    const int rowFrom = std::max(fromRow, top);
-    const int rowTo = std::min(toRow, top + image.height() - 1);
-    for (int y = rowFrom; y <= rowTo; ++y) {
-        const int imageRow = y - top;
-        const int first = std::max(image.first(imageRow), -left);
-        const int last = std::min(image.last(imageRow), pixels.width - 1 - left);
-        if (first > last) continue;
-        run(pixels.row(y) + left + first, image.paddedRow(imageRow) + static_cast<std::ptrdiff_t>(first) * bytes,
-            last - first + 1, pixels.width - left - first, std::max(image.solidFirst(imageRow), first) - first,
-            std::min(image.solidLast(imageRow), last) - first);
-    }
+    eachRow(pixels, *shape.image, shape.left, shape.top, 4, fromRow, toRow,
+            [](std::uint32_t* to, const std::uint8_t* row, int count, int room, int, int) {
+                imageRunBaseline(to, reinterpret_cast<const std::uint32_t*>(row), count, room);
+            });
 }
 
-}  // namespace
+void maskRowsBaseline(const PixelBuffer& pixels, const MaskShape& shape, int fromRow, int toRow)
+{
+    const std::uint32_t source = shape.source;
+    eachRow(pixels, *shape.image, shape.left, shape.top, 1, fromRow, toRow,
+            [source](std::uint32_t* to, const std::uint8_t* row, int count, int room, int, int) {
+                maskRunBaseline(to, row, count, room, source);
+            });
+}
 
 void drawImageRows(const RowKernels& rows, const PixelBuffer& pixels, const ImageShape& shape, int fromRow, int toRow)
 {
-    const auto run = rows.imageRun;
-    eachRow(pixels, *shape.image, shape.left, shape.top, 4, fromRow, toRow,
-            [run](std::uint32_t* to, const std::uint8_t* row, int count, int room, int, int) {
-                run(to, reinterpret_cast<const std::uint32_t*>(row), count, room);
-            });
+    rows.imageRows(pixels, shape, fromRow, toRow);
 }
 
 void drawMaskRows(const RowKernels& rows, const PixelBuffer& pixels, const MaskShape& shape, int fromRow, int toRow)
 {
-    const std::uint32_t source = shape.source;
-    const auto run = rows.maskRun;
-    eachRow(pixels, *shape.image, shape.left, shape.top, 1, fromRow, toRow,
-            [run, source](std::uint32_t* to, const std::uint8_t* row, int count, int room, int solidFrom, int solidTo) {
-                run(to, row, count, room, source, solidFrom, solidTo);
-            });
+    rows.maskRows(pixels, shape, fromRow, toRow);
 }
 
 }  // namespace platform::cairo

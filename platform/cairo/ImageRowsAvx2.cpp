@@ -106,12 +106,21 @@ namespace {
 
 }  // namespace
 
-void imageRunAvx2(std::uint32_t* to, const std::uint32_t* from, int count, int room) { overRunWide(to, from, count, room); }
-
-void maskRunAvx2(std::uint32_t* to, const std::uint8_t* coverage, int count, int room, std::uint32_t source,
-                 int solidFrom, int solidTo)
+void imageRowsAvx2(const PixelBuffer& pixels, const ImageShape& shape, int fromRow, int toRow)
 {
-    maskRunWide(to, coverage, count, room, source, solidFrom, solidTo);
+    eachRow(pixels, *shape.image, shape.left, shape.top, 4, fromRow, toRow,
+            [](std::uint32_t* to, const std::uint8_t* row, int count, int room, int, int) {
+                overRunWide(to, reinterpret_cast<const std::uint32_t*>(row), count, room);
+            });
+}
+
+void maskRowsAvx2(const PixelBuffer& pixels, const MaskShape& shape, int fromRow, int toRow)
+{
+    const std::uint32_t source = shape.source;
+    eachRow(pixels, *shape.image, shape.left, shape.top, 1, fromRow, toRow,
+            [source](std::uint32_t* to, const std::uint8_t* row, int count, int room, int solidFrom, int solidTo) {
+                maskRunWide(to, row, count, room, source, solidFrom, solidTo);
+            });
 }
 
 }  // namespace platform::cairo

@@ -1,11 +1,11 @@
-// A line's row runs with AVX2: the groups of four taken two at a time, eight pixels' coverage and
+// A line's rows with AVX2: the groups of four taken two at a time, eight pixels' coverage and
 // blend at once; the same arithmetic as the SSE2 form, pixel for pixel.
 #include "platform/cairo/Simd.h"
 
 #if defined(VANTOREL_HAS_AVX2_PATHS)
 
 #include "platform/cairo/Avx2.h"
-#include "platform/cairo/LineRun.h"
+#include "platform/cairo/LineRowsWith.h"
 #include "platform/cairo/RowKernels.h"
 
 namespace platform::cairo {
@@ -30,28 +30,21 @@ template <bool kEnds>
     return x;
 }
 
-template <bool kEnds>
-void lineRunAvx2(const Blender& colour, const LineCoverage& coverage, const PixelBuffer& pixels, std::uint32_t* row,
-                 int first, int last, float d, float t, float stepD, float stepT)
-{
-    lineRun<kEnds>(colour, coverage, pixels, row, first, last, d, t, stepD, stepT,
-                   [&](int x, __m128& dv, __m128& tv, __m128 dStep4, __m128 tStep4) {
-                       return lineEights<kEnds>(colour, coverage, pixels.width, row, x, last, dv, tv, dStep4, tStep4);
-                   });
-}
+struct EightsFirst {
+    template <bool kEnds>
+    static int groups(const Blender& colour, const LineCoverage& coverage, int width, std::uint32_t* row, int x,
+                      int last, __m128& dv, __m128& tv, __m128 dStep4, __m128 tStep4)
+    {
+        return lineEights<kEnds>(colour, coverage, width, row, x, last, dv, tv, dStep4, tStep4);
+    }
+};
 
 }  // namespace
 
-void lineSidesAvx2(const Blender& colour, const LineCoverage& coverage, const PixelBuffer& pixels, std::uint32_t* row,
-                   int first, int last, float d, float t, float stepD, float stepT)
+void lineRowsAvx2(const RowKernels& rows, const PixelBuffer& pixels, const LineShape& line, const Blender& colour,
+                  int fromRow, int toRow)
 {
-    lineRunAvx2<false>(colour, coverage, pixels, row, first, last, d, t, stepD, stepT);
-}
-
-void lineEndsAvx2(const Blender& colour, const LineCoverage& coverage, const PixelBuffer& pixels, std::uint32_t* row,
-                  int first, int last, float d, float t, float stepD, float stepT)
-{
-    lineRunAvx2<true>(colour, coverage, pixels, row, first, last, d, t, stepD, stepT);
+    lineRowsWith<EightsFirst>(rows, pixels, line, colour, fromRow, toRow);
 }
 
 }  // namespace platform::cairo

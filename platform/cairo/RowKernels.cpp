@@ -14,8 +14,8 @@ const RowKernels& baselineRows()
 #else
         "plain",
 #endif
-        fillLongBaseline,    largeCircleRowsBaseline, lineSidesBaseline, lineEndsBaseline,
-        patternRowBaseline,  patternRowsBaseline,     imageRunBaseline,  maskRunBaseline,
+        fillLongBaseline,   largeCircleRowsBaseline, lineRowsBaseline,  patternRowBaseline,
+        patternRowsBaseline, imageRowsBaseline,      maskRowsBaseline,
     };
     return table;
 }
@@ -26,8 +26,8 @@ namespace {
 const RowKernels& avx2Rows()
 {
     static constexpr RowKernels table{
-        "AVX2",         fillLongAvx2,    largeCircleRowsAvx2, lineSidesAvx2, lineEndsAvx2,
-        patternRowAvx2, patternRowsAvx2, imageRunAvx2,        maskRunAvx2,
+        "AVX2",          fillLongAvx2,  largeCircleRowsAvx2, lineRowsAvx2, patternRowAvx2,
+        patternRowsAvx2, imageRowsAvx2, maskRowsAvx2,
     };
     return table;
 }

@@ -12,8 +12,10 @@ namespace platform::cairo {
 
 struct PixelBuffer;
 struct CircleShape;
+struct LineShape;
+struct ImageShape;
+struct MaskShape;
 class Blender;
-class LineCoverage;
 
 // How a line pattern's pixels are grouped for blending: `eights` groups of eight pixels, then
 // `four` (0 or 1) groups of four (see LinePattern).
@@ -34,13 +36,9 @@ struct RowKernels {
     // across each pixel.
     void (*largeCircleRows)(const PixelBuffer& pixels, const CircleShape& circle, int fromRow, int toRow);
 
-    // Columns [first, last] of a line's row, d and t the first column's distances across the line
-    // and along it, stepping by stepD and stepT per column: a row away from the ends (only the
-    // sides cut its pixels; t unused), and one near an end.
-    using LineRun = void (*)(const Blender& colour, const LineCoverage& coverage, const PixelBuffer& pixels,
-                             std::uint32_t* row, int first, int last, float d, float t, float stepD, float stepT);
-    LineRun lineSides;
-    LineRun lineEnds;
+    // The rows [fromRow, toRow] of a line; its pattern's rows go through `rows`, this table.
+    void (*lineRows)(const RowKernels& rows, const PixelBuffer& pixels, const LineShape& line, const Blender& colour,
+                     int fromRow, int toRow);
 
     // A line pattern's phase blended into one row from `at`, and into `rows` rows `stride`
     // pixels apart whose patterns start `left` pixels in on the first, moving `slope` per row.
@@ -48,11 +46,10 @@ struct RowKernels {
     void (*patternRows)(std::uint32_t* row, std::ptrdiff_t stride, int rows, double left, double slope,
                         const std::uint16_t* lanes, std::ptrdiff_t phaseLanes, PatternGroups groups);
 
-    // A row's run of a kept image painted source-over, and of a kept coverage image in a colour
-    // (whose wholly covered part [solidFrom, solidTo] may be filled); `room` pixels may be written.
-    void (*imageRun)(std::uint32_t* to, const std::uint32_t* from, int count, int room);
-    void (*maskRun)(std::uint32_t* to, const std::uint8_t* coverage, int count, int room, std::uint32_t source,
-                    int solidFrom, int solidTo);
+    // The rows [fromRow, toRow] of a kept image painted source-over, and of a kept coverage image
+    // in its colour.
+    void (*imageRows)(const PixelBuffer& pixels, const ImageShape& image, int fromRow, int toRow);
+    void (*maskRows)(const PixelBuffer& pixels, const MaskShape& mask, int fromRow, int toRow);
 };
 
 // The forms every build has: SSE2, which every x86-64 processor has, or plain C++ elsewhere.
@@ -63,28 +60,22 @@ const RowKernels& widestRows();
 // Each table's entries, defined in the files of their instruction set.
 void fillLongBaseline(std::uint32_t* from, std::uint32_t* to, std::uint32_t value);
 void largeCircleRowsBaseline(const PixelBuffer& pixels, const CircleShape& circle, int fromRow, int toRow);
-void lineSidesBaseline(const Blender& colour, const LineCoverage& coverage, const PixelBuffer& pixels,
-                       std::uint32_t* row, int first, int last, float d, float t, float stepD, float stepT);
-void lineEndsBaseline(const Blender& colour, const LineCoverage& coverage, const PixelBuffer& pixels,
-                      std::uint32_t* row, int first, int last, float d, float t, float stepD, float stepT);
+void lineRowsBaseline(const RowKernels& rows, const PixelBuffer& pixels, const LineShape& line, const Blender& colour,
+                      int fromRow, int toRow);
 void patternRowBaseline(std::uint32_t* at, const std::uint16_t* lanes, PatternGroups groups);
 void patternRowsBaseline(std::uint32_t* row, std::ptrdiff_t stride, int rows, double left, double slope,
                          const std::uint16_t* lanes, std::ptrdiff_t phaseLanes, PatternGroups groups);
-void imageRunBaseline(std::uint32_t* to, const std::uint32_t* from, int count, int room);
-void maskRunBaseline(std::uint32_t* to, const std::uint8_t* coverage, int count, int room, std::uint32_t source,
-                     int solidFrom, int solidTo);
+void imageRowsBaseline(const PixelBuffer& pixels, const ImageShape& image, int fromRow, int toRow);
+void maskRowsBaseline(const PixelBuffer& pixels, const MaskShape& mask, int fromRow, int toRow);
 
 void fillLongAvx2(std::uint32_t* from, std::uint32_t* to, std::uint32_t value);
 void largeCircleRowsAvx2(const PixelBuffer& pixels, const CircleShape& circle, int fromRow, int toRow);
-void lineSidesAvx2(const Blender& colour, const LineCoverage& coverage, const PixelBuffer& pixels, std::uint32_t* row,
-                   int first, int last, float d, float t, float stepD, float stepT);
-void lineEndsAvx2(const Blender& colour, const LineCoverage& coverage, const PixelBuffer& pixels, std::uint32_t* row,
-                  int first, int last, float d, float t, float stepD, float stepT);
+void lineRowsAvx2(const RowKernels& rows, const PixelBuffer& pixels, const LineShape& line, const Blender& colour,
+                  int fromRow, int toRow);
 void patternRowAvx2(std::uint32_t* at, const std::uint16_t* lanes, PatternGroups groups);
 void patternRowsAvx2(std::uint32_t* row, std::ptrdiff_t stride, int rows, double left, double slope,
                      const std::uint16_t* lanes, std::ptrdiff_t phaseLanes, PatternGroups groups);
-void imageRunAvx2(std::uint32_t* to, const std::uint32_t* from, int count, int room);
-void maskRunAvx2(std::uint32_t* to, const std::uint8_t* coverage, int count, int room, std::uint32_t source,
-                 int solidFrom, int solidTo);
+void imageRowsAvx2(const PixelBuffer& pixels, const ImageShape& image, int fromRow, int toRow);
+void maskRowsAvx2(const PixelBuffer& pixels, const MaskShape& mask, int fromRow, int toRow);
 
 }  // namespace platform::cairo

@@ -31,6 +31,9 @@ struct LineShape {
     int patternFrom = 1, patternTo = 0;
 
     static LineShape make(double x0, double y0, double x1, double y1, double width);
+    // The sides of a line of this unit direction and half width, without ends: all a line's body
+    // rows depend on.
+    static LineShape sides(double ux, double uy, double half);
     // Works out the pattern's rows for a buffer of this width once, not in every band.
     void fitPattern(int width);
 };
