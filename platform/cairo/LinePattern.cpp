@@ -11,7 +11,7 @@
 
 namespace platform::cairo {
 
-void LinePattern::make(const LineShape& line, const Blender& colour)
+void LinePattern::make(const LineShape& line, std::uint32_t colour)
 {
     const LineCoverage coverage(line);
     // Every pixel whose centre can lie within the half span of the crossing.
@@ -27,7 +27,7 @@ void LinePattern::make(const LineShape& line, const Blender& colour)
             const double along = offset + j - line.halfSpan;
             const auto c = coverage.across(static_cast<float>(-along * line.uy));
             const auto level = static_cast<std::uint32_t>(std::clamp(c, 0.0f, 1.0f) * 256.0f + 0.5f);
-            const std::uint32_t source = scalePixel(colour.pixel(), level);
+            const std::uint32_t source = scalePixel(colour, level);
             sources[static_cast<std::size_t>(phase * reach + j)] = source;
             if (source != 0) covered = std::max(covered, j + 1);
         }
@@ -126,13 +126,15 @@ std::size_t LinePatterns::KeyHash::operator()(const Key& key) const
 const LinePattern* LinePatterns::find(const LineShape& line, const Blender& colour)
 {
     constexpr double kDirectionSteps = 1 << 24;
+    const auto half = static_cast<float>(line.half);
     const Key key{std::llround(line.ux * kDirectionSteps), std::llround(line.uy * kDirectionSteps),
-                  (static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(static_cast<float>(line.half))) << 32) |
-                      colour.pixel()};
+                  (static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(half)) << 32) | colour.pixel()};
     auto [it, made] = entries_.try_emplace(key);
     if (made) {
         it->second.pattern = std::make_unique<LinePattern>();
-        it->second.pattern->make(line, colour);
+        it->second.pattern->make(LineShape::sides(static_cast<double>(key.ux) / kDirectionSteps,
+                                                  static_cast<double>(key.uy) / kDirectionSteps, half),
+                                 colour.pixel());
     }
     it->second.lastFrame = frame_;
     return it->second.pattern.get();

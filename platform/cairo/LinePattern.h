@@ -21,8 +21,9 @@ public:
     // pixel of placement, which moves a coverage by less than a 1/40).
     static constexpr int kPhases = 32;
 
-    // The pattern of the line's body rows in the colour. It is the same for every vector form.
-    void make(const LineShape& line, const Blender& colour);
+    // The pattern of the body rows of a line with these sides (see LineShape::sides) in the
+    // premultiplied colour. It is the same for every vector form.
+    void make(const LineShape& sides, std::uint32_t colour);
     // Pixels a row of the pattern reaches from its first one, rounded up to eight: what must lie
     // inside the buffer for a row to be drawn by the pattern (the same rows for every form).
     int pixels() const { return pixels_; }
@@ -54,7 +55,10 @@ private:
 // moves on, so its pattern is made once.
 class LinePatterns {
 public:
-    // The pattern for the line's body in the colour, made when there is none yet.
+    // The pattern for the line's body in the colour, made when there is none yet. Lines of one
+    // kind (their direction to 2^-24, their half width as a float, their colour's pixel) share a
+    // pattern, made from the kind alone: a line's pixels never depend on which line of its kind
+    // came first.
     const LinePattern* find(const LineShape& line, const Blender& colour);
     // Called when every waiting line has been drawn: once many are kept, those no line of this
     // frame used are forgotten.
