@@ -34,12 +34,6 @@ HRESULT TextFormat::SetParagraphAlignment(DWRITE_PARAGRAPH_ALIGNMENT alignment)
     return S_OK;
 }
 
-std::string resolvedFamily(IDWriteTextFormat* format)
-{
-    auto* own = dynamic_cast<TextFormat*>(format);
-    return own != nullptr ? own->family() : std::string{};
-}
-
 namespace {
 
 // The best installed face for the family, weight and style. A family that is not installed falls

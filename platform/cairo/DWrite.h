@@ -33,7 +33,4 @@ private:
     DWRITE_PARAGRAPH_ALIGNMENT paragraphAlignment_ = DWRITE_PARAGRAPH_ALIGNMENT_NEAR;
 };
 
-// The family name fontconfig picked for a text format's family, weight and style (for tests).
-std::string resolvedFamily(IDWriteTextFormat* format);
-
 }  // namespace platform::cairo

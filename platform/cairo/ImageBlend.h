@@ -127,4 +127,24 @@ void eachRow(const PixelBuffer& pixels, const BandImage& image, int left, int to
     }
 }
 
+// A kept image's rows drawn with a run of its pixels, `run(to, from, count, room)`, and a kept
+// coverage image's with `run(to, coverage, count, room, source, solidFrom, solidTo)`.
+template <auto run>
+void imageRowsWith(const PixelBuffer& pixels, const ImageShape& shape, int fromRow, int toRow)
+{
+    eachRow(pixels, *shape.image, shape.left, shape.top, 4, fromRow, toRow,
+            [](std::uint32_t* to, const std::uint8_t* row, int count, int room, int, int) {
+                run(to, reinterpret_cast<const std::uint32_t*>(row), count, room);
+            });
+}
+template <auto run>
+void maskRowsWith(const PixelBuffer& pixels, const MaskShape& shape, int fromRow, int toRow)
+{
+    const std::uint32_t source = shape.source;
+    eachRow(pixels, *shape.image, shape.left, shape.top, 1, fromRow, toRow,
+            [source](std::uint32_t* to, const std::uint8_t* row, int count, int room, int solidFrom, int solidTo) {
+                run(to, row, count, room, source, solidFrom, solidTo);
+            });
+}
+
 }  // namespace platform::cairo::imageblend

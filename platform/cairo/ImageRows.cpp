@@ -25,7 +25,8 @@ void imageRunBaseline(std::uint32_t* to, const std::uint32_t* from, int count, i
     for (; i < count; ++i) overOne(to + i, from + i);
 }
 
-void maskRunBaseline(std::uint32_t* to, const std::uint8_t* coverage, int count, int room, std::uint32_t source)
+// (The baseline leaves a fill's wholly covered run to the groups of four.)
+void maskRunBaseline(std::uint32_t* to, const std::uint8_t* coverage, int count, int room, std::uint32_t source, int, int)
 {
     int i = 0;
 #if defined(__SSE2__)
@@ -39,19 +40,12 @@ void maskRunBaseline(std::uint32_t* to, const std::uint8_t* coverage, int count,
 
 void imageRowsBaseline(const PixelBuffer& pixels, const ImageShape& shape, int fromRow, int toRow)
 {
-    eachRow(pixels, *shape.image, shape.left, shape.top, 4, fromRow, toRow,
-            [](std::uint32_t* to, const std::uint8_t* row, int count, int room, int, int) {
-                imageRunBaseline(to, reinterpret_cast<const std::uint32_t*>(row), count, room);
-            });
+    imageRowsWith<imageRunBaseline>(pixels, shape, fromRow, toRow);
 }
 
 void maskRowsBaseline(const PixelBuffer& pixels, const MaskShape& shape, int fromRow, int toRow)
 {
-    const std::uint32_t source = shape.source;
-    eachRow(pixels, *shape.image, shape.left, shape.top, 1, fromRow, toRow,
-            [source](std::uint32_t* to, const std::uint8_t* row, int count, int room, int, int) {
-                maskRunBaseline(to, row, count, room, source);
-            });
+    maskRowsWith<maskRunBaseline>(pixels, shape, fromRow, toRow);
 }
 
 void drawImageRows(const RowKernels& rows, const PixelBuffer& pixels, const ImageShape& shape, int fromRow, int toRow)

@@ -108,19 +108,12 @@ namespace {
 
 void imageRowsAvx2(const PixelBuffer& pixels, const ImageShape& shape, int fromRow, int toRow)
 {
-    eachRow(pixels, *shape.image, shape.left, shape.top, 4, fromRow, toRow,
-            [](std::uint32_t* to, const std::uint8_t* row, int count, int room, int, int) {
-                overRunWide(to, reinterpret_cast<const std::uint32_t*>(row), count, room);
-            });
+    imageRowsWith<overRunWide>(pixels, shape, fromRow, toRow);
 }
 
 void maskRowsAvx2(const PixelBuffer& pixels, const MaskShape& shape, int fromRow, int toRow)
 {
-    const std::uint32_t source = shape.source;
-    eachRow(pixels, *shape.image, shape.left, shape.top, 1, fromRow, toRow,
-            [source](std::uint32_t* to, const std::uint8_t* row, int count, int room, int solidFrom, int solidTo) {
-                maskRunWide(to, row, count, room, source, solidFrom, solidTo);
-            });
+    maskRowsWith<maskRunWide>(pixels, shape, fromRow, toRow);
 }
 
 }  // namespace platform::cairo
