@@ -98,7 +98,8 @@ bool VideoSession::start()
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     // Frames drawn at another size than the window's are scaled smoothly.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    // The game's window ends the game through WM_CLOSE; SDL_QUIT then means a signal only.
+    // Closing the game's window ends the game through WM_CLOSE, not SDL_QUIT; with no signal
+    // handlers either, SDL_QUIT comes only from a failed Wayland connection.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     wl_log_set_handler_client(waylandLog);
     quietWayland = true;
