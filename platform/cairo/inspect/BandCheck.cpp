@@ -82,7 +82,10 @@ SkippedBands checkLastFrame(ID2D1RenderTarget* target)
     BandList list;
     list.drawRowsWith(window->canvas().rowKernels());
     const bool remade = remake(record, list);
-    std::vector<std::uint32_t> again(static_cast<std::size_t>(record.width()) * static_cast<std::size_t>(record.height()));
+    // Each band checked begins with the frame's clear (it is known), which sets every pixel: the
+    // buffer is kept from frame to frame as it is.
+    static std::vector<std::uint32_t> again;
+    again.resize(static_cast<std::size_t>(record.width()) * static_cast<std::size_t>(record.height()));
     const PixelBuffer apart{again.data(), record.width(), record.height(), record.width()};
     const int stride = held->strideBytes / 4;
     for (int band = 0; band < record.bands(); ++band) {
