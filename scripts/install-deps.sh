@@ -42,6 +42,19 @@ test_packages+=(
   weston sway jq icewm libxdamage-dev libxtst-dev
 )
 
+# Only the tests: a debugger to attach to the running game, and Debian 13's SDL 2 built from its
+# source package for the desktop tests (tests/desktop/debian-sdl.sh): the source package tools, the
+# archive's keys, and that package's build dependencies as Debian 12 offers them (besides those the
+# game's own build needs).
+test_packages+=(
+  gdb
+  dpkg-dev debian-archive-keyring
+  fcitx-libs-dev libasound2-dev libdbus-1-dev libdecor-0-dev libdrm-dev libegl-dev libgbm-dev libgl-dev
+  libgles-dev libibus-1.0-dev libpipewire-0.3-dev libpulse-dev libsamplerate0-dev libsndio-dev libudev-dev
+  libvulkan-dev libxcursor-dev libxfixes-dev libxi-dev libxinerama-dev libxkbcommon-dev libxrandr-dev
+  libxss-dev libxt-dev libxv-dev libxxf86vm-dev pkgconf
+)
+
 # Only the tests: the package checked (lintian, AppStream, the desktop entry) and installed.
 test_packages+=(
   lintian appstream desktop-file-utils

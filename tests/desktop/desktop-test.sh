@@ -2,17 +2,37 @@
 # Runs the real game on a private desktop (an X server, with openbox or icewm where a case needs a
 # window manager; weston nested in it, or sway headless, for Wayland) and checks what a player would
 # see: the window, its sizes, the screens that keys bring up, how it ends.
-# Usage: desktop-test.sh CASE PATH-TO-VANTOREL
+# Usage: desktop-test.sh CASE PATH-TO-VANTOREL [HELPER]
+# With VANTOREL_TEST_SDL_DIR set, the game runs on the libSDL2 in that folder instead of the
+# system's (the tests of another SDL version).
 set -uo pipefail
 
 case_name=${1:?case}
 game=${2:?game}
+helper=${3:-}  # what a case needs besides the program under test
 title="Zembrik Vantorel Test"
 class="D2DZembrikVantorelApp"
 
 for tool in Xvfb xdotool xwininfo xprop import convert; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
+
+# The SDL the program runs on, and its version as three numbers ("2 26 5").
+if [ -n "${VANTOREL_TEST_SDL_DIR:-}" ]; then
+  export LD_LIBRARY_PATH="$VANTOREL_TEST_SDL_DIR${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}"
+fi
+sdl_library=$(ldd "$game" | awk '$1 == "libSDL2-2.0.so.0" {print $3}')
+if [ -n "${VANTOREL_TEST_SDL_DIR:-}" ] && ! [ "$(dirname "$sdl_library")" -ef "$VANTOREL_TEST_SDL_DIR" ]; then
+  echo "FAIL: $game loads $sdl_library, not the libSDL2 in $VANTOREL_TEST_SDL_DIR"
+  exit 1
+fi
+# libSDL2-2.0.so.0.MMPP.P names SDL 2.MM.P (2.32.4: 0.3200.4).
+sdl_version=$(basename "$(readlink -f "$sdl_library")" | awk -F. '{print 2, int($5 / 100), $6}')
+echo "SDL $(echo "$sdl_version" | tr ' ' .): $(readlink -f "$sdl_library")"
+sdl_before() { awk -v have="$sdl_version" -v want="$*" 'BEGIN {
+  split(have, h, " "); split(want, w, " ")
+  for (i = 1; i <= 3; i++) if (h[i] != w[i]) exit !(h[i] < w[i])
+  exit 1 }'; }
 
 work=$(mktemp -d)
 pids=()
@@ -645,9 +665,11 @@ desktop_user_home=""
 desktop_user_game=""
 as_user=()
 as_desktop_user=()
+desktop_user_sdl=()  # the SDL under test, where it is not the system's
 desktop_user_prefix() {
   as_desktop_user=(env -i PATH="$PATH" HOME="$desktop_user_home" XDG_RUNTIME_DIR="$desktop_user_home/runtime"
-    ASAN_OPTIONS="$ASAN_OPTIONS" UBSAN_OPTIONS="$UBSAN_OPTIONS" SDL_AUDIODRIVER=dummy "$@" "${as_user[@]}")
+    ASAN_OPTIONS="$ASAN_OPTIONS" UBSAN_OPTIONS="$UBSAN_OPTIONS" SDL_AUDIODRIVER=dummy "${desktop_user_sdl[@]}" "$@"
+    "${as_user[@]}")
 }
 start_sway() {
   for tool in sway swaymsg jq; do
@@ -664,6 +686,10 @@ start_sway() {
   # The game and its sounds in that folder, since the build's own folders may be closed to nobody.
   mkdir "$desktop_user_home/game"
   cp "$game" "$desktop_user_home/game/" && cp -r "$(dirname "$game")/sounds" "$desktop_user_home/game/"
+  if [ -n "${VANTOREL_TEST_SDL_DIR:-}" ]; then
+    mkdir "$desktop_user_home/game/sdl" && cp -r "$VANTOREL_TEST_SDL_DIR/." "$desktop_user_home/game/sdl/"
+    desktop_user_sdl=(LD_LIBRARY_PATH="$desktop_user_home/game/sdl")
+  fi
   desktop_user_game="$desktop_user_home/game/$(basename "$game")"
   [ ${#as_user[@]} -eq 0 ] || chown -R nobody: "$desktop_user_home"
   # A headless output and no input devices; a window asking to be raised is raised.
