@@ -631,11 +631,18 @@ run_wayland() {
   expect_clean_exit "QUIT on weston"
 }
 
-# The game shows shared memory on Wayland: no OpenGL library or graphics driver is loaded for it.
+# The game shows shared memory on Wayland: no OpenGL library or graphics driver is loaded for it,
+# and the stand-in Vulkan loader that keeps SDL before 2.30 from loading OpenGL only on those.
 expect_no_opengl() {
   local loaded
   loaded=$(grep -oE '/[^ ]*(libEGL|libGL|libGLESv2|_dri|libLLVM)[^ /]*\.so[^ ]*' "/proc/$game_pid/maps" 2>/dev/null | sort -u)
   [ -z "$loaded" ] && pass "no OpenGL loaded" || fail "OpenGL loaded: $(echo $loaded)"
+  local stand_in=no
+  grep -q 'vantorel-vulkan-stand-in' "/proc/$game_pid/maps" 2>/dev/null && stand_in=yes
+  local wanted=no
+  sdl_before 2 30 0 && wanted=yes
+  [ $stand_in = $wanted ] && pass "stand-in Vulkan loader loaded: $stand_in" \
+    || fail "stand-in Vulkan loader loaded: $stand_in, on SDL $sdl_version"
 }
 
 # Alt+F4 on Wayland closes the window through the game's own system keys; a second start leaves
