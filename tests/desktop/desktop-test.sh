@@ -799,6 +799,48 @@ run_nomaximize() {
   full_screen_round_trip "$wid"
 }
 
+# The game's own way out on the title: Escape, typed into its X window or into weston's.
+quit_from_title() {
+  if [ -n "${1:-}" ]; then xdotool key --window "$1" Escape; else xdotool key Escape; fi
+  expect_clean_exit "Escape on the title ($2)"
+}
+
+# A debugger attaches to the running game on desktop $1, prints every thread's stack and lets go
+# within a minute, and the game plays on.
+expect_debugger() {
+  local where=$1 status t0
+  t0=$(now_ms)
+  timeout -k 5 60 gdb -nx -batch -p "$game_pid" -ex "set debuginfod enabled off" -ex "thread apply all bt" \
+    -ex detach </dev/null >"$work/gdb.log" 2>&1
+  status=$?
+  [ $status -eq 0 ] && pass "$where: gdb -p attached and let go in $(( $(now_ms) - t0 )) ms" \
+    || fail "$where: gdb -p ended with status $status after $(( $(now_ms) - t0 )) ms (124, 137: it hung)"
+  grep -qE '^#[0-9]+ +(0x[0-9a-f]+ in )?WinMain[ (]' "$work/gdb.log" && pass "$where: the backtrace reaches WinMain" \
+    || fail "$where: no backtrace through WinMain: $(tail -5 "$work/gdb.log")"
+  grep -qE '^\[Inferior 1 \(process [0-9]+\) detached\]' "$work/gdb.log" && pass "$where: gdb detached" || fail "$where: gdb did not detach"
+  kill -0 "$game_pid" 2>/dev/null && pass "$where: the game runs on" || fail "$where: the game ended"
+}
+
+run_debugger() {
+  command -v gdb >/dev/null || { echo "skipped: gdb is not installed"; exit 77; }
+  if [ "$(id -u)" -ne 0 ] && [ "$(cat /proc/sys/kernel/yama/ptrace_scope 2>/dev/null || echo 0)" -ne 0 ]; then
+    echo "skipped: only root may attach a debugger to a running program here (kernel.yama.ptrace_scope)"; exit 77
+  fi
+  start_x
+  start_game
+  local wid
+  wid=$(wait_window 60) || { fail "no window on X11"; return; }
+  wait_title "$wid" 30 || fail "no title on X11"
+  expect_debugger X11
+  wait_title "$wid" 30 && pass "X11: still drawing" || fail "X11: nothing drawn after the debugger"
+  quit_from_title "$wid" X11
+  start_weston
+  start_game
+  weston_shows title 60 title_shown || { fail "no title on weston: $(cat "$work/game.log")"; return; }
+  expect_debugger weston
+  quit_from_title "" weston
+}
+
 # `cmake --install` of the build that holds $game: the game, its sounds beside it, the menu entry.
 run_install() {
   local build prefix entry
