@@ -805,6 +805,58 @@ quit_from_title() {
   expect_clean_exit "Escape on the title ($2)"
 }
 
+# The game with the environment watch preloaded ($helper), writing its notes to $1; further
+# assignments for the game may follow.
+start_watched_game() {
+  local log=$1
+  shift
+  env VANTOREL_TEST_ENV_LOG="$log" LD_PRELOAD="$helper" ASAN_OPTIONS="$ASAN_OPTIONS:verify_asan_link_order=0" "$@" \
+    "$game" >"$work/game.log" 2>&1 &
+  game_pid=$!
+  pids+=("$game_pid")
+}
+
+# What the environment watch saw in one run on desktop $2 (log $1): the environment changed only
+# while the game had no thread but its own (the C library's setenv is not safe beside threads that
+# read the environment, such as SDL's audio thread), the empty compose table named once and never
+# taken back, and the keyboard's compose table read from it.
+expect_environment() {
+  local log=$1 where=$2 changes late
+  changes=$(grep -E '^(setenv|unsetenv|putenv|clearenv) ' "$log")
+  late=$(echo "$changes" | grep -vE ' threads=1 ' | grep -v '^$')
+  [ -z "$late" ] && pass "$where: the environment changes only while one thread runs" \
+    || fail "$where: changed beside other threads: $(echo $late)"
+  [ "$(grep -c '^setenv XCOMPOSEFILE ' "$log")" -eq 1 ] && pass "$where: the compose table is named once" \
+    || fail "$where: XCOMPOSEFILE set $(grep -c '^setenv XCOMPOSEFILE ' "$log") times"
+  grep -q '^unsetenv XCOMPOSEFILE ' "$log" && fail "$where: XCOMPOSEFILE taken back" || pass "$where: and never taken back"
+  grep -qE '^opened /proc/[^/]+/fd/[0-9]+$' "$log" && pass "$where: the empty compose table is read" \
+    || fail "$where: the empty compose table was not read: $(cat "$log")"
+}
+
+run_environment() {
+  [ -n "$helper" ] || { fail "no environment watch given"; return; }
+  start_x
+  start_watched_game "$work/x11.log"
+  local wid
+  wid=$(wait_window 60) || { fail "no window on X11"; return; }
+  wait_title "$wid" 30 || fail "no title on X11"
+  quit_from_title "$wid" X11
+  expect_environment "$work/x11.log" X11
+  # A table the player names is kept.
+  start_watched_game "$work/named.log" XCOMPOSEFILE=/dev/null
+  wid=$(wait_window 60) || { fail "no window with a named table"; return; }
+  quit_from_title "$wid" "X11, a table named"
+  grep -q '^setenv XCOMPOSEFILE ' "$work/named.log" && fail "the player's compose table was replaced" \
+    || pass "the player's compose table is kept"
+  start_weston
+  start_watched_game "$work/wayland.log"
+  weston_shows title 60 title_shown || { fail "no title on weston: $(cat "$work/game.log")"; return; }
+  quit_from_title "" weston
+  expect_environment "$work/wayland.log" weston
+  grep -q '^opened .*/Compose$' "$work/wayland.log" && fail "weston: the locale's compose table was read" \
+    || pass "weston: the locale's compose table is not read"
+}
+
 # A debugger attaches to the running game on desktop $1, prints every thread's stack and lets go
 # within a minute, and the game plays on.
 expect_debugger() {
