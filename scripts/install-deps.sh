@@ -46,16 +46,12 @@ test_packages+=(
 )
 
 # Only the tests: a debugger to attach to the running game, and Debian 13's SDL 2 built from its
-# source package for the desktop tests (tests/desktop/debian-sdl.sh): the source package tools, the
-# archive's keys, and that package's build dependencies as Debian 12 offers them (besides those the
-# game's own build needs).
+# source package for the desktop tests (tests/desktop/debian-sdl.sh): the archive's keys, and those
+# of that package's build dependencies that the game's own build does not bring (Debian 12's
+# libsdl2-dev depends on the others; dpkg-source comes with build-essential).
 test_packages+=(
-  gdb
-  dpkg-dev debian-archive-keyring
-  fcitx-libs-dev libasound2-dev libdbus-1-dev libdecor-0-dev libdrm-dev libegl-dev libgbm-dev libgl-dev
-  libgles-dev libibus-1.0-dev libpipewire-0.3-dev libpulse-dev libsamplerate0-dev libsndio-dev libudev-dev
-  libvulkan-dev libxcursor-dev libxfixes-dev libxi-dev libxinerama-dev libxkbcommon-dev libxrandr-dev
-  libxss-dev libxt-dev libxv-dev libxxf86vm-dev pkgconf
+  gdb debian-archive-keyring
+  fcitx-libs-dev libpipewire-0.3-dev libvulkan-dev
 )
 
 # Only the tests: the package checked (lintian, AppStream, the desktop entry) and installed.
