@@ -79,10 +79,10 @@ Acquire::Languages "none";
 EOF
 export APT_CONFIG=$apt_dir/apt.conf
 
-version=""
-if apt-get -qq update; then
-  version=$(apt-cache showsrc --only-source "$package" | awk '/^Version:/ {print $2}' | sort -V | tail -1)
-fi
+# apt keeps the lists it had where the mirror does not answer.
+apt-get -qq update || true
+version=$(apt-cache showsrc --only-source "$package" 2>/dev/null | awk '/^Version:/ {print $2}' | sort -V | tail -1) \
+  || version=""
 if [ -z "$version" ]; then
   # No word from the mirror: the last build stands, if there is one.
   version=$(find "$cache" -mindepth 2 -maxdepth 2 -name built -printf '%h\n' 2>/dev/null | xargs -r -n1 basename | sort -V | tail -1)
