@@ -31,8 +31,8 @@ FrameExtents DesktopWindowSystem::createNativeWindow(HWND hwnd, const NativeWind
     const int height = std::max(1, info.outerHeight);
     const char* title = info.title ? info.title : "";
     {
-        // On Wayland, a window without OpenGL, which an SDL that would give it one is kept from
-        // doing by the stand-in (see VulkanStandIn.h).
+        // On Wayland, a window without OpenGL: an SDL that would give it OpenGL all the same is
+        // handed the stand-in (see VulkanStandIn.h).
         std::optional<VulkanStandIn> standIn;
         if (video_.desktop() == Desktop::Wayland && sdlWorkarounds().vulkanStandInOnWayland)
             flags |= standIn.emplace().windowFlags();
