@@ -391,28 +391,45 @@ run_startfail() {
   expect_start_failure '^vantorel: no desktop to open a window on: ' DISPLAY=:65000
 }
 
-# The leak checker, through a program linked as the game is ($game is that probe here).
+# The leak checker, through a program linked as the game is ($game is that probe here). A program
+# that leaks nothing of its own passes, and every leak of ours is reported, whatever D-Bus does:
+# with no session bus address (libdbus then starts a bus for the X display where dbus-x11 is
+# installed, and fails where it is not), with an address where no bus listens, and with a bus.
 run_leaks() {
   start_x
-  export LSAN_OPTIONS=print_suppressions=1
-  local status
-  "$game" >"$work/clean.log" 2>&1
-  status=$?
-  if [ $status -eq 0 ] && ! grep -q "LeakSanitizer" "$work/clean.log"; then
-    pass "no leak reported where only the libraries leak"
-  else
-    fail "clean run: status $status"; cat "$work/clean.log"
-  fi
-  grep -q "libdbus-1.so" "$work/clean.log" && pass "D-Bus's leak at exit was there, and suppressed by name" \
-    || fail "no suppressed D-Bus leak seen: $(cat "$work/clean.log")"
-  "$game" leak >"$work/leak.log" 2>&1
-  status=$?
-  if [ $status -ne 0 ] && grep -q "LeakSanitizer: detected memory leaks" "$work/leak.log" &&
-     grep -q "loseABlockOfOurOwn" "$work/leak.log"; then
-    pass "a leak of ours is reported (status $status)"
-  else
-    fail "our leak was not reported: status $status"; cat "$work/leak.log"
-  fi
+  command -v dbus-daemon >/dev/null || { echo "skipped: dbus-daemon is not installed"; exit 77; }
+  export LSAN_OPTIONS=print_suppressions=0
+  dbus-daemon --session --nofork --address="unix:path=$work/bus" >"$work/dbus.log" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 100); do
+    [ -S "$work/bus" ] && break
+    sleep 0.1
+  done
+  [ -S "$work/bus" ] || { fail "the private session bus did not start"; cat "$work/dbus.log"; return; }
+  local bus status
+  for bus in unset "unix:path=$work/no-bus" "unix:path=$work/bus"; do
+    local with=(env DBUS_SESSION_BUS_ADDRESS="$bus")
+    [ "$bus" = unset ] && with=(env -u DBUS_SESSION_BUS_ADDRESS)
+    "${with[@]}" "$game" >"$work/clean.log" 2>&1
+    status=$?
+    if [ $status -eq 0 ] && ! grep -q "LeakSanitizer" "$work/clean.log"; then
+      pass "session bus $bus: no leak reported where the program loses nothing"
+    else
+      fail "session bus $bus: clean run: status $status"; cat "$work/clean.log"
+    fi
+    local probe function
+    for probe in leak:loseABlockOfOurOwn fontconfig-leak:loseAPatternOfOurOwn; do
+      function=${probe#*:}
+      "${with[@]}" "$game" "${probe%%:*}" >"$work/leak.log" 2>&1
+      status=$?
+      if [ $status -ne 0 ] && grep -q "LeakSanitizer: detected memory leaks" "$work/leak.log" &&
+         grep -q "in $function" "$work/leak.log"; then
+        pass "session bus $bus: $function's leak is reported (status $status)"
+      else
+        fail "session bus $bus: $function's leak was not reported: status $status"; cat "$work/leak.log"
+      fi
+    done
+  done
 }
 
 # Client sizes after a resize settle: 16:9 within a pixel of rounding, and at least 400 x 225.
