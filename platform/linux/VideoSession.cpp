@@ -2,7 +2,6 @@
 #include "platform/linux/VideoSession.h"
 
 #include <SDL.h>
-#include <SDL_syswm.h>
 #include <wayland-client.h>
 
 #include <cstdarg>
@@ -16,6 +15,7 @@
 #include "platform/linux/DesktopLoss.h"
 #include "platform/linux/MemoryFile.h"
 #include "platform/linux/WaylandLink.h"
+#include "platform/linux/WindowHandles.h"
 
 namespace platform::desktop {
 namespace {
@@ -135,10 +135,7 @@ WaylandLink* VideoSession::wayland(SDL_Window* window)
 {
     if (desktop_ != Desktop::Wayland || waylandTried_) return wayland_.get();
     waylandTried_ = true;
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_WAYLAND)
-        wayland_ = WaylandLink::attach(info.info.wl.display);
+    if (const auto handles = waylandHandlesOf(window)) wayland_ = WaylandLink::attach(handles->display);
     return wayland_.get();
 }
 
