@@ -862,6 +862,22 @@ run_wayland_onscreen() {
   : >"$work/game.log"
 }
 
+# The still-frame tests ($game is that test program): under openbox on X11, and on weston, whose
+# output window on the X server they read the screen from.
+run_still_tests() {
+  "$game" >"$work/game.log" 2>&1
+  local status=$?
+  grep -E "^\[ *(OK|FAILED|PASSED) *\]|Failure|Expected|Which is|actual|first at" "$work/game.log" | head -60
+  [ $status -eq 0 ] && pass "still frames against full redraws on $1" || fail "still frames on $1: status $status"
+  : >"$work/game.log"
+}
+run_still() { start_x; start_wm; run_still_tests X11; }
+run_wayland_still() {
+  start_x
+  start_weston
+  STILL_FRAME_OUTPUT_WINDOW=$weston_window run_still_tests weston
+}
+
 "run_${case_name}"
 echo "--- game output ---"; cat "$work/game.log" 2>/dev/null | tail -20
 if [ $failures -gt 0 ]; then
