@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "../TestWindow.h"
 #include "../XWindowByName.h"
 #include "platform/d2d.h"
 #include "platform/win32.h"
@@ -39,8 +40,7 @@ constexpr const char* kClass = "StillFrameTestClass";
 constexpr const char* kTitle = "Still Frame Test Window";
 constexpr int kWidth = 640;
 constexpr int kHeight = 360;
-constexpr int kStill = 40;
-constexpr DWORD kStyle = WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX;  // the scene moves up to this step, then stands still
+constexpr int kStill = 40;  // the scene moves up to this step, then stands still
 
 std::unique_ptr<Renderer> renderer;  // the game's drawing, owning the factories, the format and the target
 HWND window = nullptr;
@@ -76,14 +76,7 @@ protected:
     // destroyed window when the next one is made.
     static void SetUpTestSuite()
     {
-        WNDCLASSEXA wc{};
-        wc.cbSize = sizeof wc;
-        wc.lpfnWndProc = stillProc;
-        wc.hInstance = GetModuleHandleA(nullptr);
-        wc.lpszClassName = kClass;
-        RegisterClassExA(&wc);
-        window = CreateWindowExA(0, kClass, kTitle, kStyle, 0, 0, kWidth, kHeight, nullptr, nullptr,
-                                 GetModuleHandleA(nullptr), nullptr);
+        window = desktoptest::makeTestWindow(kClass, kTitle, stillProc, kWidth, kHeight);
         if (window == nullptr) return;
         renderer = std::make_unique<Renderer>();
         // The client of kWidth x kHeight, with the frame around it, as the game sizes its window.
