@@ -78,8 +78,10 @@ void DesktopWindowSystem::handleEvent(const SDL_Event& event)
         break;
     }
     case SDL_QUIT: {
-        // SIGINT or SIGTERM where SDL was started with its signal handlers, or a compositor gone
-        // away (checked after the events): every window is asked to close, as the close button asks.
+        // SDL installs no signal handlers here (SIGINT and SIGTERM end the game as they end any
+        // program), and closing the last window does not quit: SDL sends this only when its
+        // Wayland connection fails, which is checked after the events and ends the game. Come what
+        // may, every window is asked to close, as the close button asks.
         forEachWindow(windows_, [](NativeWindow& w) { PostMessageA(w.hwnd, WM_CLOSE, 0, 0); });
         break;
     }

@@ -81,11 +81,17 @@ forbid() {
         done < <(grep -rnE --include='*.cpp' --include='*.h' "^[[:space:]]*#[[:space:]]*include[[:space:]]*\"$pattern\"" "$folder" | sort || true)
     done
 }
-# The core and what it is built from know nothing of a backend; backends see the backend side.
+# The core and what it is built from know nothing of a backend; backends see the backend side,
+# and none of them another backend.
+backends=(headless linux web)
 for part in platform/core platform/cairo platform/audio platform/faudio; do
-    forbid "$part" 'platform/(headless|linux)/[^"]*'
+    forbid "$part" "platform/($(IFS='|'; echo "${backends[*]}"))/[^\"]*"
 done
-for backend in platform/headless platform/linux platform/cairo platform/faudio platform/audio; do
+for backend in "${backends[@]}"; do
+    others=$(printf '%s\n' "${backends[@]}" | grep -vx "$backend" | paste -sd'|')
+    forbid "platform/$backend" "platform/($others)/[^\"]*"
+done
+for backend in platform/headless platform/linux platform/web platform/cairo platform/faudio platform/audio; do
     forbid "$backend" 'platform/core/HarnessServices\.h'
 done
 # Tools and tests see the harness side.
