@@ -1,6 +1,6 @@
 // What the leak checker is told to look past: memory that libraries under the layer lose by design,
-// named by the library functions that allocate it (a library the layer never calls itself by its
-// name), so that every leak of ours is still reported, even one made through fontconfig or SDL.
+// named by the library functions that allocate it (or, for a library the layer never calls itself,
+// by that library), so that every leak of ours is still reported, even one made through fontconfig.
 // Each backend hands this list to the checker (__lsan_default_suppressions may be defined once in
 // a program, and every program links exactly one backend).
 #pragma once
