@@ -49,7 +49,7 @@ test_packages=(
 # (sway, headless) and jq to read what it says, a window manager that reads the Motif hints, and the
 # X libraries of the desktop measuring aid.
 test_packages+=(
-  weston sway jq icewm libxdamage-dev libxtst-dev
+  weston sway jq icewm libxdamage-dev libxtst-dev dbus-daemon
 )
 
 # Only the tests: a debugger to attach to the running game, and Debian 13's SDL 2 built from its
