@@ -49,7 +49,16 @@ test_packages=(
 # (sway, headless) and jq to read what it says, a window manager that reads the Motif hints, and the
 # X libraries of the desktop measuring aid.
 test_packages+=(
-  weston sway jq icewm libxdamage-dev libxtst-dev
+  weston sway jq icewm libxdamage-dev libxtst-dev dbus-daemon
+)
+
+# Only the tests: a debugger to attach to the running game, and Debian 13's SDL 2 built from its
+# source package for the desktop tests (tests/desktop/debian-sdl.sh): the archive's keys, and those
+# of that package's build dependencies that the game's own build does not bring (Debian 12's
+# libsdl2-dev depends on the others; dpkg-source comes with build-essential).
+test_packages+=(
+  gdb debian-archive-keyring
+  fcitx-libs-dev libpipewire-0.3-dev libvulkan-dev
 )
 
 # Only the tests: the package checked (lintian, AppStream, the desktop entry) and installed.

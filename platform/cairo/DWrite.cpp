@@ -36,12 +36,6 @@ HRESULT TextFormat::SetParagraphAlignment(DWRITE_PARAGRAPH_ALIGNMENT alignment)
     return S_OK;
 }
 
-std::string resolvedFamily(IDWriteTextFormat* format)
-{
-    auto* own = dynamic_cast<TextFormat*>(format);
-    return own != nullptr ? own->family() : std::string{};
-}
-
 namespace {
 
 class WriteFactory final : public ComObject<IDWriteFactory> {

@@ -34,7 +34,4 @@ private:
     DWRITE_PARAGRAPH_ALIGNMENT paragraphAlignment_ = DWRITE_PARAGRAPH_ALIGNMENT_NEAR;
 };
 
-// The family name the font lookup picked for a text format's family, weight and style (for tests).
-std::string resolvedFamily(IDWriteTextFormat* format);
-
 }  // namespace platform::cairo

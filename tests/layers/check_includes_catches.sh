@@ -55,6 +55,12 @@ cat >"$tree/platform/linux/Presenter.cpp" <<'CODE'
 #include <SDL.h>
 #include <SDL_syswm.h>
 CODE
+cat >"$tree/platform/cairo/LineRowsAvx2.cpp" <<'CODE'
+#include "platform/cairo/Avx2.h"
+CODE
+cat >"$tree/platform/cairo/LineRows.cpp" <<'CODE'
+#include "platform/cairo/Avx2.h"
+CODE
 cat >"$tree/tools/replay/Run.cpp" <<'CODE'
 #include "platform/core/HarnessServices.h"
 #include "platform/core/BackendServices.h"
@@ -78,7 +84,8 @@ platform/headless/Peek.cpp:2: includes platform/core/HarnessServices.h, which is
 platform/web/Page.cpp:4: includes platform/core/HarnessServices.h, which is not for its side
 tools/replay/Run.cpp:2: includes platform/core/BackendServices.h, which is not for its side
 tests/app/Look.cpp:1: includes platform/core/WindowState.h, which is not for its side
-platform/linux/Presenter.cpp:2: includes <SDL_syswm.h>, which only platform/linux/WindowHandles.cpp may include"
+platform/linux/Presenter.cpp:2: includes <SDL_syswm.h>, which only platform/linux/WindowHandles.cpp may include
+platform/cairo/LineRows.cpp:1: includes \"platform/cairo/Avx2.h\", which only platform/cairo/LineRowsAvx2.cpp may include"
 
 status=0
 actual=$("$check" "$tree") || status=$?

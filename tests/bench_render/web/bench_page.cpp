@@ -11,7 +11,7 @@
 #include <emscripten.h>
 
 #include "app/WindowIdentity.h"
-#include "platform/cairo/Inspect.h"
+#include "platform/cairo/inspect/Inspect.h"
 #include "platform/web/PageImports.h"
 #include "tests/bench_render/RendererPainter.h"
 
