@@ -24,8 +24,8 @@ __m128 layerCoverage4(__m128 rx, __m128 absRy, __m128 ry2, const CircleLayer& la
     if (fresh) {
         const __m128 absRx = _mm_andnot_ps(_mm_set1_ps(-0.0f), rx);
         const __m128 tiny = _mm_set1_ps(1e-4f);
-        const __m128 a = _mm_max_ps(_mm_max_ps(absRx, absRy), tiny);
-        const __m128 b = _mm_max_ps(_mm_min_ps(absRx, absRy), tiny);
+        const __m128 a = greaterLanes(greaterLanes(absRx, absRy), tiny);
+        const __m128 b = greaterLanes(lesserLanes(absRx, absRy), tiny);
         distanceOut = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(rx, rx), ry2));
         halfInverseAB = _mm_div_ps(_mm_set1_ps(0.5f), _mm_mul_ps(a, b));
         inverseA = _mm_mul_ps(_mm_add_ps(b, b), halfInverseAB);

@@ -48,8 +48,8 @@ struct EdgeArea {
     static __m128 area4(__m128 s, __m128 m, __m128 k, __m128 inverseA, __m128 halfInverseAB)
     {
         const __m128 sign = _mm_set1_ps(-0.0f);
-        const __m128 u = _mm_min_ps(_mm_max_ps(s, _mm_xor_ps(m, sign)), m);
-        const __m128 e = _mm_max_ps(_mm_sub_ps(_mm_andnot_ps(sign, u), k), _mm_setzero_ps());
+        const __m128 u = lesserLanes(greaterLanes(s, _mm_xor_ps(m, sign)), m);
+        const __m128 e = greaterLanes(_mm_sub_ps(_mm_andnot_ps(sign, u), k), _mm_setzero_ps());
         const __m128 corner = _mm_xor_ps(_mm_mul_ps(_mm_mul_ps(e, e), halfInverseAB), _mm_and_ps(u, sign));
         return _mm_sub_ps(_mm_add_ps(_mm_set1_ps(0.5f), _mm_mul_ps(u, inverseA)), corner);
     }

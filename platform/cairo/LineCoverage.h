@@ -41,7 +41,7 @@ public:
     __m128 along(__m128 t) const
     {
         const __m128 rest = _mm_sub_ps(_mm_set1_ps(length_), t);
-        if (!short_) return edge_(_mm_min_ps(t, rest));
+        if (!short_) return edge_(lesserLanes(t, rest));
         return _mm_sub_ps(_mm_add_ps(edge_(t), edge_(rest)), _mm_set1_ps(1.0f));
     }
 #endif

@@ -17,10 +17,19 @@ inline void blendPatternFour(std::uint32_t* at, const std::uint16_t* lanes, int 
     const __m128i zero = _mm_setzero_si128();
     const __m128i destination = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
     const auto lane = [lanes, vector](int i) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(lanes + vector * i)); };
+#if defined(__wasm_simd128__)
+    // WebAssembly has no high half of a 16-bit product (emscripten forms it from two widening
+    // products and a shuffle), and needs none: a channel (255 at most) times a keep (256 at most)
+    // fits 16 bits, so the low half shifted down is the same channel times the keep / 256.
+    const auto scaled = [](__m128i channels, __m128i keep) { return _mm_srli_epi16(_mm_mullo_epi16(channels, keep), 8); };
+    const __m128i low = _mm_add_epi16(lane(0), scaled(_mm_unpacklo_epi8(destination, zero), lane(2)));
+    const __m128i high = _mm_add_epi16(lane(1), scaled(_mm_unpackhi_epi8(destination, zero), lane(3)));
+#else
     // Unpacked into the high bytes, each channel is 256 times itself: the high half of its product
     // with the keep is then the channel times the keep / 256.
     const __m128i low = _mm_add_epi16(lane(0), _mm_mulhi_epu16(_mm_unpacklo_epi8(zero, destination), lane(2)));
     const __m128i high = _mm_add_epi16(lane(1), _mm_mulhi_epu16(_mm_unpackhi_epi8(zero, destination), lane(3)));
+#endif
     _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm_packus_epi16(low, high));
 #else
     for (int i = 0; i < 4; ++i) {

@@ -86,10 +86,10 @@ public:
     // two pixels per 16-bit register.
     void blend4(std::uint32_t* pixels, __m128 coverage) const
     {
-        const __m128 clamped = _mm_min_ps(_mm_max_ps(coverage, _mm_setzero_ps()), _mm_set1_ps(1.0f));
+        const __m128 clamped = lesserLanes(greaterLanes(coverage, _mm_setzero_ps()), _mm_set1_ps(1.0f));
         if (alpha_ == 255) {
             // The pixel moves towards the colour by the coverage, in 1/128 steps.
-            const __m128i c = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(clamped, _mm_set1_ps(128.0f)), _mm_set1_ps(0.5f)));
+            const __m128i c = truncateLanes(_mm_add_ps(_mm_mul_ps(clamped, _mm_set1_ps(128.0f)), _mm_set1_ps(0.5f)));
             const __m128i c16 = _mm_packs_epi32(c, c);
             const __m128i pairs = _mm_unpacklo_epi16(c16, c16);
             const __m128i zero = _mm_setzero_si128();
@@ -99,7 +99,7 @@ public:
             _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels), _mm_packus_epi16(low, high));
             return;
         }
-        const __m128i c = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(clamped, _mm_set1_ps(256.0f)), _mm_set1_ps(0.5f)));
+        const __m128i c = truncateLanes(_mm_add_ps(_mm_mul_ps(clamped, _mm_set1_ps(256.0f)), _mm_set1_ps(0.5f)));
         const __m128i zero = _mm_setzero_si128();
         const __m128i solid = solidWide_;
         const __m128i c16 = _mm_packs_epi32(c, c);              // c0 c1 c2 c3 c0 c1 c2 c3
