@@ -4,8 +4,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh test
-# The page the browser tests play (build/web).
-./scripts/web.sh
+# The page the browser tests play (build/web), and the drawing benchmark's page whose frames they
+# hold against the desktop's (build/web-bench).
+./scripts/web.sh --bench
 # The tests that compare drawn pixels (label "pixels") also on a Release build, as the game ships:
 # the optimised drawing must draw what the sanitized one does. Only their targets are built.
 cmake -S . -B build/release-pixels -DCMAKE_BUILD_TYPE=Release -DVANTOREL_WERROR=ON -DVANTOREL_TESTS=ON \

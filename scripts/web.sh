@@ -1,20 +1,27 @@
 #!/usr/bin/env bash
 # Builds the game for the browser into build/web/ (index.html with the module's .js, .wasm and data
 # beside it), which any static file server can serve. With --serve it also serves the page on
-# 127.0.0.1 and prints its address.
-# Usage: web.sh [--serve [PORT]]
+# 127.0.0.1 and prints its address. With --bench it also builds the drawing benchmark's page into
+# build/web-bench/ (for the browser tests and tools/web/measure.sh).
+# Usage: web.sh [--bench] [--serve [PORT]]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 
+usage() { echo "usage: $0 [--bench] [--serve [PORT]]" >&2; exit 2; }
+bench=OFF
 serve=no
 port=8080
+if [ "${1:-}" = "--bench" ]; then
+  bench=ON
+  shift
+fi
 if [ "${1:-}" = "--serve" ]; then
   serve=yes
   port=${2:-8080}
+  [ $# -le 2 ] || usage
 elif [ $# -gt 0 ]; then
-  echo "usage: $0 [--serve [PORT]]" >&2
-  exit 2
+  usage
 fi
 
 ./scripts/install-deps.sh web
@@ -38,7 +45,8 @@ fi
 
 emcmake cmake -S platform/web -B build/web-build -DCMAKE_BUILD_TYPE=Release -DVANTOREL_WERROR=ON \
   -DVANTOREL_WEB_LIBS="$(IFS=';'; echo "${libs[*]}")" -DVANTOREL_SOUNDS_DIR="$tools/sounds" \
-  -DVANTOREL_WEB_OUT="$root/build/web" > build/web-tools/configure.log ||
+  -DVANTOREL_WEB_OUT="$root/build/web" -DVANTOREL_WEB_BENCH=$bench -DVANTOREL_WEB_BENCH_OUT="$root/build/web-bench" \
+  > build/web-tools/configure.log ||
   { cat build/web-tools/configure.log >&2; exit 1; }
 cmake --build build/web-build -j6
 echo "web: the page is in build/web/"

@@ -37,6 +37,18 @@ enum class Scene {
 
 BattleScene makeScene(Scene scene);
 
+// Each scene with the name the benchmarks and their pages give it.
+struct NamedScene {
+    const char* name;
+    Scene scene;
+};
+inline constexpr NamedScene kScenes[] = {
+    {"mixed", Scene::Mixed},
+    {"long_trails", Scene::LongTrails},
+    {"full_blasts", Scene::FullBlasts},
+    {"trails_and_blasts", Scene::TrailsAndBlasts},
+};
+
 // What a battle frame is drawn with: the Renderer's operations, and the lines the battle screen
 // draws on the target itself (aim marks, cursor).
 class FramePainter {
@@ -65,6 +77,10 @@ enum Part : unsigned {
     kText = 32,
     kAllParts = 63,
 };
+
+// The parts the page's frames are held to the desktop's by: all but the text, whose glyphs FreeType
+// and Cairo, built for WebAssembly by another compiler, round a level apart at a few pixels.
+inline constexpr unsigned kDrawnAlike = kAllParts & ~kText;
 
 // One frame of the scene (or of some of its parts), in the battle screen's order.
 void drawBattleFrame(FramePainter& painter, const BattleScene& scene, unsigned parts = kAllParts);

@@ -24,36 +24,13 @@
 #include "platform/headless/control.h"
 #include "tests/bench_render/NaivePainter.h"
 #include "tests/bench_render/RendererPainter.h"
+#include "tests/bench_render/Stage.h"
 
 namespace {
 
 using benchrender::BattleScene;
 using benchrender::Scene;
-
-// A Renderer with everything made, on a window target of the given pixel size.
-struct Stage {
-    Renderer renderer;
-    bool ok = false;
-
-    Stage(UINT32 width, UINT32 height)
-    {
-        D2D1CreateFactory(D2D1_FACTORY_TYPE_SINGLE_THREADED, IID_ID2D1Factory, nullptr,
-                          reinterpret_cast<void**>(&renderer.factory));
-        DWriteCreateFactory(DWRITE_FACTORY_TYPE_SHARED, IID_IDWriteFactory,
-                            reinterpret_cast<IUnknown**>(&renderer.writeFactory));
-        renderer.writeFactory->CreateTextFormat(L"Veranda", nullptr, DWRITE_FONT_WEIGHT_NORMAL,
-                                                DWRITE_FONT_STYLE_NORMAL, DWRITE_FONT_STRETCH_NORMAL, 45.0f, L"en-us",
-                                                &renderer.textFormat);
-        renderer.textFormat->SetTextAlignment(DWRITE_TEXT_ALIGNMENT_CENTER);
-        renderer.textFormat->SetParagraphAlignment(DWRITE_PARAGRAPH_ALIGNMENT_CENTER);
-        const D2D1_RENDER_TARGET_PROPERTIES properties{};
-        const D2D1_HWND_RENDER_TARGET_PROPERTIES window{reinterpret_cast<HWND>(static_cast<std::uintptr_t>(0xBE7C)),
-                                                        {width, height}, D2D1_PRESENT_OPTIONS_NONE};
-        renderer.factory->CreateHwndRenderTarget(&properties, &window, &renderer.renderTarget);
-        ok = renderer.renderTarget != nullptr &&
-             SUCCEEDED(renderer.createDeviceResources(renderer.renderTarget, renderer.textFormat, renderer.factory));
-    }
-};
+using benchrender::Stage;
 
 void countFrames(benchmark::State& state)
 {
@@ -125,12 +102,6 @@ void naiveFrames(benchmark::State& state, Size size, Scene which)
     countFrames(state);
 }
 
-const std::pair<const char*, Scene> kScenes[] = {
-    {"mixed", Scene::Mixed},
-    {"long_trails", Scene::LongTrails},
-    {"full_blasts", Scene::FullBlasts},
-    {"trails_and_blasts", Scene::TrailsAndBlasts},
-};
 const Size kSizes[] = {{1280, 720}, {3840, 2160}};
 const std::pair<const char*, unsigned> kParts[] = {
     {"clear", benchrender::kClear},   {"ground", benchrender::kGround}, {"cities", benchrender::kCities},
@@ -154,7 +125,7 @@ benchmark::internal::Benchmark* timed(benchmark::internal::Benchmark* b)
 
 void registerAll()
 {
-    for (const auto& [sceneName, scene] : kScenes)
+    for (const auto& [sceneName, scene] : benchrender::kScenes)
         for (const Size& size : kSizes) {
             const std::string suffix = std::string("/") + sceneName + "/" + sizeName(size);
             timed(benchmark::RegisterBenchmark(("BattleFrame" + suffix).c_str(), fastFrames, size, scene,

@@ -1,8 +1,9 @@
 // The built page played in the system's Chromium, headless, driven through its DevTools protocol,
 // against the page served on a free local port. One case a run:
 //   node browser-tests.js CASE
-// with VANTOREL_WEB_PAGE (the built page's folder), VANTOREL_SOUNDS (the five WAV files) and, for
-// the title's frame, VANTOREL_REPLAY (the replay tool). Reads of the page go through the protocol's
+// with VANTOREL_WEB_PAGE (the built page's folder), VANTOREL_SOUNDS (the five WAV files), for the
+// title's frame VANTOREL_REPLAY (the replay tool), and for the battle's frames
+// VANTOREL_WEB_BENCH_PAGE (the drawing benchmark's page) and VANTOREL_BATTLE_FRAMES (battle-frames). Reads of the page go through the protocol's
 // own evaluation, which, unlike the driver's, is no user gesture.
 'use strict';
 const { spawn, execFileSync } = require('child_process');
@@ -22,8 +23,8 @@ function fail(message) {
 }
 
 // The page's files served as a player would serve them.
-async function startServer() {
-  const server = spawn(process.execPath, [path.join(__dirname, '../../tools/web/serve.js'), pageFolder, '0'],
+async function startServer(folder) {
+  const server = spawn(process.execPath, [path.join(__dirname, '../../tools/web/serve.js'), folder, '0'],
     { stdio: ['ignore', 'pipe', 'inherit'] });
   const line = await new Promise((resolve, reject) => {
     readline.createInterface({ input: server.stdout }).once('line', resolve);
@@ -43,7 +44,7 @@ async function launch(scratch) {
 // A fresh browser with the page open; body gets what it needs to drive and read it.
 async function withPage(options, body) {
   const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'vantorel-web-'));
-  const { server, address } = await startServer();
+  const { server, address } = await startServer(options.folder || pageFolder);
   const browser = await launch(scratch);
   try {
     const page = await browser.newPage();
@@ -57,7 +58,7 @@ async function withPage(options, body) {
     page.on('request', (request) => requests.push(request.url()));
     await page.evaluateOnNewDocument(fs.readFileSync(path.join(__dirname, 'recorder.js'), 'utf8'));
     if (options.beforeLoad) await page.evaluateOnNewDocument(options.beforeLoad);
-    await page.goto(address, { waitUntil: 'load' });
+    await page.goto(address + (options.query || ''), { waitUntil: 'load' });
     const read = async (expression) => {
       const answer = await cdp.send('Runtime.evaluate', { expression, returnByValue: true, awaitPromise: true });
       if (answer.exceptionDetails) fail(`${expression}: ${answer.exceptionDetails.text}`);
@@ -103,8 +104,9 @@ function wavShape(name) {
   return { frames, rate };
 }
 
-const firstFrameBytes = `(() => {
-  const frame = __vantorelRecord.firstFrame;
+// A recorded frame's width, height and RGBA pixels (base64).
+const frameBytes = (frame) => `(() => {
+  const frame = ${frame};
   const data = frame.getContext('2d').getImageData(0, 0, frame.width, frame.height).data;
   let text = '';
   for (let i = 0; i < data.length; i += 0x8000) text += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
@@ -117,6 +119,9 @@ const pageScript = (name) => fs.readFileSync(path.join(__dirname, '../../tools/w
 const onCard = pageScript('webgl-on-card.js');
 const screens = [['webgl', onCard], ['2d', null], ['2d', pageScript('without-webgl.js')]];
 
+// The bench page's scenes, in the order it draws them (tests/bench_render/BattleFrame.h).
+const sceneNames = ['mixed', 'long_trails', 'full_blasts', 'trails_and_blasts'];
+
 const noticeShown = `!document.getElementById('notice').hidden && document.getElementById('notice-text').textContent`;
 
 const cases = {
@@ -127,7 +132,7 @@ const cases = {
       await waitFor('__vantorelRecord.firstFrame !== null', 'the first frame');
       const used = await read('__vantorelRecord.screen');
       if (used !== screen) fail(`the page showed its frames through ${used}, not ${screen}`);
-      const shown = await read(firstFrameBytes);
+      const shown = await read(frameBytes('__vantorelRecord.firstFrame'));
       const script = path.join(scratch, 'title.txt');
       const snapshot = path.join(scratch, 'title.png');
       fs.writeFileSync(script, `0 snap ${snapshot}\n`);
@@ -264,6 +269,41 @@ const cases = {
       if (await second.evaluate(() => !document.getElementById('notice').hidden)) fail('the second tab ended too');
       if (problems.length) fail(problems.join('\n'));
     });
+  },
+
+  // The bench page's busiest battle frames, each shown after the last (most of their rows sent
+  // anew, the ground's not), are the desktop's drawing of them pixel for pixel, on both screens:
+  // the band rasteriser's forms for WebAssembly draw what its x86 forms draw.
+  async battle_frames() {
+    const expected = fs.mkdtempSync(path.join(os.tmpdir(), 'vantorel-frames-'));
+    try {
+      execFileSync(process.env.VANTOREL_BATTLE_FRAMES, [expected], { stdio: ['ignore', 'ignore', 'inherit'] });
+      for (const [screen, beforeLoad] of screens.slice(0, 2)) {
+        const keepAll = `${beforeLoad || ''}\n__vantorelRecord.keepAll = true;`;
+        await withPage({ beforeLoad: keepAll, folder: process.env.VANTOREL_WEB_BENCH_PAGE, query: '?frames' },
+          async ({ read, waitFor, problems }) => {
+            await waitFor(noticeShown, 'the frames');
+            if (await read('__vantorelRecord.screen') !== screen) fail(`the frames were not shown through ${screen}`);
+            const count = await read('__vantorelRecord.kept.length');
+            if (count !== sceneNames.length) fail(`${count} frames were shown, not the four scenes'`);
+            for (const [i, name] of sceneNames.entries()) {
+              const shown = await read(frameBytes(`__vantorelRecord.kept[${i}]`));
+              const png = readPng(fs.readFileSync(path.join(expected, `${name}.png`)));
+              const pixels = Buffer.from(shown.pixels, 'base64');
+              let differing = 0;
+              for (let p = 0; p < pixels.length; p += 4)
+                if (pixels[p] !== png.pixels[p] || pixels[p + 1] !== png.pixels[p + 1] || pixels[p + 2] !== png.pixels[p + 2])
+                  ++differing;
+              if (shown.width !== png.width || shown.height !== png.height || differing)
+                fail(`${name} (${screen}): ${differing} of ${pixels.length / 4} pixels differ from the desktop's`);
+            }
+            if (problems.length) fail(problems.join('\n'));
+            console.log(`battle frames (${screen}): the four scenes are the desktop's`);
+          });
+      }
+    } finally {
+      fs.rmSync(expected, { recursive: true, force: true });
+    }
   },
 
   // The WebGL screen loses its context and gets it back: the still title comes whole again.

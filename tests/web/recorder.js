@@ -2,20 +2,23 @@
 // page shows and plays, so the tests can read it back.
 (() => {
   const record = { frames: 0, shown: 0, firstFrame: null, screen: null, played: [], contexts: [], keys: [],
-    check: 0, checked: 0, partial: 0, wrong: [] };
+    check: 0, checked: 0, partial: 0, wrong: [], keepAll: false, kept: [] };
   window.__vantorelRecord = record;
 
   // Every frame the page puts on its canvas (a frame like the last puts nothing), through the 2D
-  // canvas or the WebGL one; the first one kept whole.
-  function shown(canvas, screen) {
-    record.shown += 1;
-    record.screen = screen;
-    if (record.firstFrame) return;
+  // canvas or the WebGL one; the first one kept whole, and every one while record.keepAll.
+  function copyOf(canvas) {
     const copy = document.createElement('canvas');
     copy.width = canvas.width;
     copy.height = canvas.height;
     copy.getContext('2d').drawImage(canvas, 0, 0);
-    record.firstFrame = copy;
+    return copy;
+  }
+  function shown(canvas, screen) {
+    record.shown += 1;
+    record.screen = screen;
+    if (!record.firstFrame) record.firstFrame = copyOf(canvas);
+    if (record.keepAll) record.kept.push(copyOf(canvas));
   }
   const put = CanvasRenderingContext2D.prototype.putImageData;
   CanvasRenderingContext2D.prototype.putImageData = function (image, ...rest) {
@@ -44,12 +47,7 @@
       if (record.check <= 0 || !frame) return;
       record.check -= 1;
       const { width, height } = this.canvas;
-      const copy = document.createElement('canvas');
-      copy.width = width;
-      copy.height = height;
-      const reading = copy.getContext('2d');
-      reading.drawImage(this.canvas, 0, 0);
-      const seen = reading.getImageData(0, 0, width, height).data;
+      const seen = copyOf(this.canvas).getContext('2d').getImageData(0, 0, width, height).data;
       const drawn = frame.memory.subarray(frame.start, frame.start + width * height * 4);
       let wrong = 0;
       for (let i = 0; i < seen.length; i += 4)

@@ -14,5 +14,6 @@ if [ ! -f "$page/index.html" ] || [ ! -f "$page/vantorel.wasm" ]; then
 fi
 [ -x /usr/bin/chromium ] || { echo "no /usr/bin/chromium: ./scripts/install-deps.sh test installs it"; exit 1; }
 export NODE_PATH=$driver/node_modules
-export VANTOREL_WEB_PAGE=$page VANTOREL_SOUNDS=$root/build/web-tools/sounds VANTOREL_REPLAY=$replay
+export VANTOREL_WEB_PAGE=$page VANTOREL_WEB_BENCH_PAGE=$root/build/web-bench VANTOREL_SOUNDS=$root/build/web-tools/sounds
+export VANTOREL_REPLAY=$replay
 exec node "$root/tests/web/browser-tests.js" "$name"

@@ -1,8 +1,9 @@
 // The busiest battle frames of bench_render drawn and shown in the browser: each frame through the
 // game's Renderer into the web backend's window, handed over and put on the page's canvas, timed
 // from BeginDraw to the end of EndDraw. Built by the web build for tools/web/measure.js, which
-// reads the figures from the page's console; never part of the game's page. The page's clock is
-// the browser's, which tells time to a tenth of a millisecond.
+// reads the figures from the page's console, and for the browser tests, which read its frames;
+// never part of the game's page. The page's clock is the browser's, which tells time to a tenth
+// of a millisecond.
 #include <algorithm>
 #include <cstdio>
 #include <numeric>
@@ -14,6 +15,7 @@
 #include "platform/cairo/inspect/Inspect.h"
 #include "platform/web/PageImports.h"
 #include "tests/bench_render/RendererPainter.h"
+#include "tests/bench_render/Stage.h"
 
 namespace {
 
@@ -31,6 +33,17 @@ LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
 
 double nowMs() { return vantorel_page_now_ms(); }
 
+// The number given as `name` in the page's address (?name=N), 0 for a name without one, or -1.
+int pageAsks(const char* name)
+{
+    return EM_ASM_INT(
+        {
+            const value = new URLSearchParams(location.search).get(UTF8ToString($0));
+            return value === null ? -1 : Number(value);
+        },
+        name);
+}
+
 }  // namespace
 
 int main()
@@ -42,19 +55,9 @@ int main()
     RegisterClassExA(&windowClass);
     const HWND hwnd = CreateWindowExA(0, kClassName, "bench_render", WS_OVERLAPPEDWINDOW, 0, 0, kWidth, kHeight, nullptr,
                                       nullptr, nullptr, nullptr);
-    Renderer renderer;
-    D2D1CreateFactory(D2D1_FACTORY_TYPE_SINGLE_THREADED, IID_ID2D1Factory, nullptr,
-                      reinterpret_cast<void**>(&renderer.factory));
-    DWriteCreateFactory(DWRITE_FACTORY_TYPE_SHARED, IID_IDWriteFactory, reinterpret_cast<IUnknown**>(&renderer.writeFactory));
-    renderer.writeFactory->CreateTextFormat(L"Veranda", nullptr, DWRITE_FONT_WEIGHT_NORMAL, DWRITE_FONT_STYLE_NORMAL,
-                                            DWRITE_FONT_STRETCH_NORMAL, 45.0f, L"en-us", &renderer.textFormat);
-    renderer.textFormat->SetTextAlignment(DWRITE_TEXT_ALIGNMENT_CENTER);
-    renderer.textFormat->SetParagraphAlignment(DWRITE_PARAGRAPH_ALIGNMENT_CENTER);
-    const D2D1_RENDER_TARGET_PROPERTIES properties{};
-    const D2D1_HWND_RENDER_TARGET_PROPERTIES window{hwnd, {kWidth, kHeight}, D2D1_PRESENT_OPTIONS_NONE};
-    renderer.factory->CreateHwndRenderTarget(&properties, &window, &renderer.renderTarget);
-    if (hwnd == nullptr || renderer.renderTarget == nullptr ||
-        FAILED(renderer.createDeviceResources(renderer.renderTarget, renderer.textFormat, renderer.factory))) {
+    benchrender::Stage stage(kWidth, kHeight, hwnd);
+    Renderer& renderer = stage.renderer;
+    if (hwnd == nullptr || !stage.ok) {
         std::fprintf(stderr, "bench: the device resources could not be made\n");
         vantorel_page_ended(1);
         return 1;
@@ -65,17 +68,28 @@ int main()
     // that every band of every frame is drawn and shown anew.
     ID2D1SolidColorBrush* clearColour = renderer.brushes[0];
     std::size_t frame = 0;
-    const struct {
-        const char* name;
-        Scene scene;
-    } scenes[] = {{"mixed", Scene::Mixed}, {"long_trails", Scene::LongTrails}, {"full_blasts", Scene::FullBlasts},
-                  {"trails_and_blasts", Scene::TrailsAndBlasts}};
-    // With ?paced in the page's address each frame waits for the next animation frame, as the game's
-    // loop does: the browser shows it meanwhile (a WebGL screen's upload and drawing go on in the
-    // browser's graphics process), and the next frame meets what that left. Without, the frames
-    // follow each other at once, as bench_render's do.
-    const bool paced = EM_ASM_INT({ return new URLSearchParams(location.search).has('paced') ? 1 : 0; }) != 0;
-    for (const auto& [name, which] : scenes) {
+    // ?frames draws each scene once, shows it and waits for the page to show it, and does nothing
+    // more: the browser tests hold these frames against what battle-frames draws on the desktop.
+    if (pageAsks("frames") >= 0) {
+        for (const auto& named : benchrender::kScenes) {
+            target->BeginDraw();
+            benchrender::drawBattleFrame(painter, benchrender::makeScene(named.scene), benchrender::kDrawnAlike);
+            target->EndDraw(nullptr, nullptr);
+            vantorel_page_wait_frame();
+        }
+        vantorel_page_ended(0);
+        return 0;
+    }
+    // With ?paced each frame waits for the next animation frame, as the game's loop does: the
+    // browser shows it meanwhile (a WebGL screen's upload and drawing go on in the browser's
+    // graphics process), and the next frame meets what that left. Without, the frames follow each
+    // other at once, as bench_render's do.
+    const bool paced = pageAsks("paced") >= 0;
+    // ?parts=N draws only those parts of each frame (benchrender::Part's bits), to see where the time
+    // goes, as bench_render's BattleFramePart does.
+    const int asked = pageAsks("parts");
+    const unsigned parts = asked > 0 ? static_cast<unsigned>(asked) & benchrender::kAllParts : benchrender::kAllParts;
+    for (const auto& [name, which] : benchrender::kScenes) {
         const benchrender::BattleScene scene = benchrender::makeScene(which);
         std::vector<double> times;
         std::vector<double> drawn;  // the same up to the finished pixels, before the hand-over
@@ -84,7 +98,7 @@ int main()
             clearColour->SetColor(&shade);
             const double start = nowMs();
             target->BeginDraw();
-            benchrender::drawBattleFrame(painter, scene, benchrender::kAllParts);
+            benchrender::drawBattleFrame(painter, scene, parts);
             platform::cairo::finishPendingDrawing(target);
             const double pixels = nowMs();
             target->EndDraw(nullptr, nullptr);
