@@ -50,9 +50,13 @@ build_library() {
   version=$(source_version "$package")
   digest=$(recipe_digest "$name")
   prefix=$cache/$name-${version//:/_}-$digest
+  # One build of a recipe at a time: a second run of the same checkout waits for the first's.
+  local lock
+  exec {lock}> "$prefix.lock"
+  flock "$lock"
   if [ ! -e "$prefix/.built" ]; then
     echo "web libs: building $name $version" >&2
-    local work=$cache/work/$name
+    local work=$cache/work/${prefix##*/}  # of this recipe alone: another may be built meanwhile
     fetch_source "$package" "$version" "$work"
     cd "$work/src"
     # As Debian's own builds do (dh_update_autotools_config): configure scripts older than the
@@ -96,21 +100,31 @@ build_library() {
     )
     touch "$prefix/.built"
     rm -rf "$work"
-    # Builds of other versions or recipes are not used again.
-    find "$cache" -maxdepth 1 -name "$name-*" ! -path "$prefix" -exec rm -rf {} +
   fi
+  touch "$prefix/.built"  # when it was last used
+  exec {lock}>&-
+  # Builds of other versions or recipes stay while something may use them: another checkout on
+  # this machine (a branch with another recipe) may be building or linking with one right now.
+  # Those unused for a month are let go.
+  local other
+  for other in "$cache/$name"-*; do
+    case $other in "$prefix" | "$prefix.lock") continue ;; esac
+    [ -n "$(find "$other" -maxdepth 1 -mtime -30 -print -quit)" ] || rm -rf "$other"
+  done
   echo "$prefix"
 }
 
 # pixman and FreeType need nothing of each other: their configure scripts, most of the time, run
 # side by side.
-build_library pixman pixman > "$cache/.pixman-prefix" &
+answers=$(mktemp -d)
+trap 'rm -rf "$answers"' EXIT
+build_library pixman pixman > "$answers/pixman" &
 pixman_job=$!
-build_library freetype freetype > "$cache/.freetype-prefix" &
+build_library freetype freetype > "$answers/freetype" &
 freetype_job=$!
 wait "$pixman_job"
 wait "$freetype_job"
-pixman=$(cat "$cache/.pixman-prefix")
-freetype=$(cat "$cache/.freetype-prefix")
+pixman=$(cat "$answers/pixman")
+freetype=$(cat "$answers/freetype")
 cairo=$(build_library cairo cairo "$pixman" "$freetype")
 printf '%s\n' "$pixman" "$freetype" "$cairo"
