@@ -23,7 +23,10 @@ using benchrender::Scene;
 
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
-constexpr int kWarmUp = 20;
+// The browser compiles each WebAssembly function quickly first and again, optimised, once it has
+// run a while, in the background: the first scene's first frames were still partly the quick
+// code with fewer frames to warm up.
+constexpr int kWarmUp = 200;
 constexpr int kFrames = 300;
 
 LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
