@@ -21,7 +21,9 @@ inline void blendPatternFour(std::uint32_t* at, const std::uint16_t* lanes, int 
     // WebAssembly has no high half of a 16-bit product (emscripten forms it from two widening
     // products and a shuffle), and needs none: a channel (255 at most) times a keep (256 at most)
     // fits 16 bits, so the low half shifted down is the same channel times the keep / 256.
-    const auto scaled = [](__m128i channels, __m128i keep) { return _mm_srli_epi16(_mm_mullo_epi16(channels, keep), 8); };
+    const auto scaled = [](__m128i channels, __m128i keep) {
+        return _mm_srli_epi16(_mm_mullo_epi16(channels, keep), 8);
+    };
     const __m128i low = _mm_add_epi16(lane(0), scaled(_mm_unpacklo_epi8(destination, zero), lane(2)));
     const __m128i high = _mm_add_epi16(lane(1), scaled(_mm_unpackhi_epi8(destination, zero), lane(3)));
 #else

@@ -25,35 +25,26 @@ namespace platform::cairo {
 // the conversion's for every value inside the int range (all the rasteriser converts are
 // coverages of 0..256.5), and minps' and maxps' for every pair, NaN included (the second operand).
 
-// Float lanes to whole numbers, towards zero (_mm_cvttps_epi32).
+// Float lanes to whole numbers, towards zero (_mm_cvttps_epi32); a < b ? a : b in each lane
+// (_mm_min_ps); a > b ? a : b in each lane (_mm_max_ps).
+#if defined(__wasm_simd128__)
 inline __m128i truncateLanes(__m128 v)
 {
-#if defined(__wasm_simd128__)
     return static_cast<__m128i>(wasm_i32x4_trunc_sat_f32x4(static_cast<v128_t>(v)));
-#else
-    return _mm_cvttps_epi32(v);
-#endif
 }
-
-// a < b ? a : b in each lane (_mm_min_ps).
 inline __m128 lesserLanes(__m128 a, __m128 b)
 {
-#if defined(__wasm_simd128__)
     return static_cast<__m128>(wasm_f32x4_pmin(static_cast<v128_t>(b), static_cast<v128_t>(a)));
-#else
-    return _mm_min_ps(a, b);
-#endif
 }
-
-// a > b ? a : b in each lane (_mm_max_ps).
 inline __m128 greaterLanes(__m128 a, __m128 b)
 {
-#if defined(__wasm_simd128__)
     return static_cast<__m128>(wasm_f32x4_pmax(static_cast<v128_t>(b), static_cast<v128_t>(a)));
-#else
-    return _mm_max_ps(a, b);
-#endif
 }
+#else
+inline __m128i truncateLanes(__m128 v) { return _mm_cvttps_epi32(v); }
+inline __m128 lesserLanes(__m128 a, __m128 b) { return _mm_min_ps(a, b); }
+inline __m128 greaterLanes(__m128 a, __m128 b) { return _mm_max_ps(a, b); }
+#endif
 
 }  // namespace platform::cairo
 #endif

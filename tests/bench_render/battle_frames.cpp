@@ -29,7 +29,8 @@ int main(int argc, char** argv)
         const std::string path = std::string(argv[1]) + "/" + named.name + ".png";
         if (FAILED(stage.renderer.renderTarget->EndDraw(nullptr, nullptr)) || !platform::headless::lastFrame() ||
             !platform::headless::writePng(*platform::headless::lastFrame(), path, &problem)) {
-            std::fprintf(stderr, "battle-frames: %s: %s\n", path.c_str(), problem.empty() ? "not drawn" : problem.c_str());
+            std::fprintf(stderr, "battle-frames: %s: %s\n", path.c_str(),
+                         problem.empty() ? "not drawn" : problem.c_str());
             return 1;
         }
     }
