@@ -34,7 +34,10 @@ async function startServer(folder) {
 }
 
 async function launch(scratch) {
-  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+  const args = ['--headless', '--disable-gpu',
+    // SwiftShader's WebGL, which Chromium falls back to without a graphics card, warning that it
+    // will do so only when asked like this: the page's WebGL screen is tested and measured on it.
+    '--enable-unsafe-swiftshader', '--disable-quic', '--no-first-run', '--disable-background-networking',
     '--disable-component-update', '--disable-sync', '--autoplay-policy=document-user-activation-required'];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   return puppeteer.launch({ executablePath: '/usr/bin/chromium', headless: true, userDataDir: path.join(scratch, 'profile'),

@@ -23,7 +23,10 @@ async function serve(folder) {
 
 async function withBrowser(body) {
   const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'vantorel-measure-'));
-  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+  const args = ['--headless', '--disable-gpu',
+    // SwiftShader's WebGL, which Chromium falls back to without a graphics card, warning that it
+    // will do so only when asked like this: the page's WebGL screen is tested and measured on it.
+    '--enable-unsafe-swiftshader', '--disable-quic', '--no-first-run', '--disable-background-networking',
     '--disable-component-update', '--disable-sync'];
   if (process.getuid() === 0) args.push('--no-sandbox');
   const browser = await puppeteer.launch({ executablePath: '/usr/bin/chromium', headless: true, args,
