@@ -5,6 +5,7 @@
 #include <X11/Xlib.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <string>
 
 namespace platform::desktop {
@@ -12,6 +13,11 @@ namespace {
 
 [[noreturn]] void endWith(const std::string& line)
 {
+    // The connection's watch and the game's thread may both find it broken: one line, from the first.
+    static std::atomic_flag ending = ATOMIC_FLAG_INIT;
+    if (ending.test_and_set()) {
+        for (;;) pause();  // the first is ending the process
+    }
     const std::string text = "vantorel: " + line + "\n";
     std::size_t written = 0;
     while (written < text.size()) {

@@ -115,9 +115,10 @@ void DesktopWindowSystem::refreshPeriod(NativeWindow& w)
 void DesktopWindowSystem::pumpEvents()
 {
     if (!video_.started()) return;
+    // Each look for an event pumps SDL's event loop anew, and on Wayland that never returns once the
+    // connection has broken with events still queued: the connection is checked before every look.
     SDL_Event event;
-    while (SDL_PollEvent(&event)) handleEvent(event);
-    video_.checkConnection();
+    for (video_.checkConnection(); SDL_PollEvent(&event); video_.checkConnection()) handleEvent(event);
     finishUserResizes();
     std::vector<NativeWindow*> serving;
     for (auto& [hwnd, w] : windows_) serving.push_back(w.get());

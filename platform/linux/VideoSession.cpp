@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/core/StartReport.h"
+#include "platform/linux/CompositorWatch.h"
 #include "platform/linux/DesktopLoss.h"
 #include "platform/linux/MemoryFile.h"
 #include "platform/linux/WaylandLink.h"
@@ -76,11 +77,23 @@ VideoSession::VideoSession()
 
 VideoSession::~VideoSession() = default;
 
+namespace {
+
+// Whether SDL may take Wayland: asked for by name, or the only desktop named.
+bool mayTakeWayland(const char* asked, const char* waylandDisplay)
+{
+    if (asked) return std::strstr(asked, "wayland") != nullptr;
+    return waylandDisplay != nullptr;
+}
+
+}  // namespace
+
 bool VideoSession::start()
 {
     if (started()) return true;
     if (failed_) return false;
     const auto refuse = [this](const std::string& reason) {
+        compositorWatch_.reset();
         reportStartFailure("vantorel: no desktop to open a window on: " + reason);
         failed_ = true;
         return false;
@@ -100,6 +113,11 @@ bool VideoSession::start()
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     // The game's window ends the game through WM_CLOSE; SDL_QUIT then means a signal only.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // A desktop that goes away while SDL starts ends the game with the lost-desktop line from the
+    // first moment: Xlib's own handler would print its own lines, and SDL's Wayland start carries
+    // on with a broken connection into a null seat.
+    endOnLostX11Connections();
+    if (mayTakeWayland(asked, waylandDisplay)) compositorWatch_ = CompositorWatch::start();
     wl_log_set_handler_client(waylandLog);
     quietWayland = true;
     const int failed = withoutComposeTable([] { return SDL_InitSubSystem(SDL_INIT_VIDEO); });
@@ -122,10 +140,10 @@ bool VideoSession::start()
         return refuse(reason);
     }
     desktop_ = desktopOf(driver);
+    if (desktop_ != Desktop::Wayland) compositorWatch_.reset();
     if (desktop_ == Desktop::X11) {
         // X11's window surface is then the X server's shared memory, not an OpenGL texture.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        endOnLostX11Connections();
     }
     SDL_StopTextInput();  // keys only; no input method composing text
     return true;
@@ -137,17 +155,17 @@ WaylandLink* VideoSession::wayland(SDL_Window* window)
     waylandTried_ = true;
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_WAYLAND)
-        wayland_ = WaylandLink::attach(info.info.wl.display);
+    if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_WAYLAND) {
+        sdlDisplay_ = info.info.wl.display;
+        wayland_ = WaylandLink::attach(sdlDisplay_);
+    }
     return wayland_.get();
 }
 
 void VideoSession::checkConnection() const
 {
-    if (wayland_ && wayland_->broken()) {
-        const char* name = environment("WAYLAND_DISPLAY");
-        endOnLostDesktop((std::string("Wayland display ") + (name ? name : "wayland-0")).c_str());
-    }
+    if (sdlDisplay_ && wl_display_get_error(sdlDisplay_) != 0)
+        endOnLostDesktop(("Wayland display " + waylandDisplayName()).c_str());
 }
 
 void VideoSession::end()
@@ -157,6 +175,8 @@ void VideoSession::end()
         return;
     }
     wayland_.reset();
+    sdlDisplay_ = nullptr;
+    compositorWatch_.reset();
     if (started()) SDL_Quit();
     desktop_ = Desktop::NotStarted;
 }
