@@ -542,6 +542,63 @@ run_wayland_gone() {
   : >"$work/game.log"
 }
 
+# The desktop goes away at every moment of the start and the first frames: round r of R kills it
+# 500 u² ms after the game's start, u at random in [r/R, (r+1)/R), so that the rounds lie densest
+# over the first tens of milliseconds, where the libraries start, and still reach half a second. The
+# game must end by itself, with status 1 and one line of its own (the desktop lost, or none to open a
+# window on): never a hang, a spin, a crash or a library's own lines. Each round names its delay.
+sweep_rounds=32
+gone_sweep_round() {  # gone_sweep_round ROUND DESKTOP-PID
+  local round=$1 desktop=$2 delay status t0 spent
+  delay=$(awk -v r="$round" -v n="$sweep_rounds" -v j="$RANDOM" 'BEGIN{u = (r + j / 32768) / n; printf "%d", 500 * u * u}')
+  start_game
+  sleep "$(awk -v d="$delay" 'BEGIN{printf "%.3f", d / 1000}')"
+  kill -9 "$desktop"
+  t0=$(now_ms)
+  wait_exit 10
+  status=$?
+  spent=$(( $(now_ms) - t0 ))
+  [ $status -eq 124 ] && kill -9 "$game_pid" 2>/dev/null
+  if [ $status -eq 1 ] && one_line "$sweep_lines"; then
+    sweep_ended=$((sweep_ended + 1))
+    [ $spent -gt "$sweep_slowest" ] && sweep_slowest=$spent
+    grep -q "no desktop to open" "$work/game.log" && sweep_refused=$((sweep_refused + 1))
+  else
+    fail "desktop gone ${delay} ms after the start: status $status after $spent ms, output: $(head -c 300 "$work/game.log")"
+  fi
+  : >"$work/game.log"
+}
+sweep_report() {
+  echo "measured: $sweep_ended of $sweep_rounds rounds ended with their line and status 1, $sweep_refused of them" \
+    "before a window could be opened; the slowest ended ${sweep_slowest} ms after the desktop went"
+  [ "$sweep_ended" -eq "$sweep_rounds" ] && pass "every round ended with one line of the game's and status 1"
+}
+sweep_ended=0 sweep_refused=0 sweep_slowest=0
+sweep_lines="^vantorel: (lost the connection to the desktop \((X display :[0-9]+|Wayland display wayland-test)\)|no desktop to open a window on: .+)\$"
+
+run_xgone_sweep() {
+  export LSAN_OPTIONS=print_suppressions=0  # the leak checker's note is not the game's output
+  local round
+  for round in $(seq 0 $((sweep_rounds - 1))); do
+    : >"$work/display"
+    start_x
+    gone_sweep_round "$round" "$(cat "$work/xvfb.pid")"
+  done
+  sweep_report
+}
+
+run_wayland_gone_sweep() {
+  export LSAN_OPTIONS=print_suppressions=0
+  start_x
+  local round
+  for round in $(seq 0 $((sweep_rounds - 1))); do
+    rm -f "$XDG_RUNTIME_DIR/wayland-test"  # the socket of the weston killed before
+    start_weston
+    gone_sweep_round "$round" "$weston_pid"
+  done
+  sweep_report
+}
+
 # No desktop to show a window on: one line naming why, status 1, at once. Each row: the
 # environment changes, then the reason expected.
 run_nodesktop() {
