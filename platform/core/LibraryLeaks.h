@@ -14,6 +14,9 @@ inline constexpr const char kLibraryLeakSuppressions[] =
     "leak:libfontconfig.so\n"
     // libdbus, which SDL's video starts, keeps its connection's buffers until dbus_shutdown(),
     // which no library may call for the program and SDL 2.26 does not.
-    "leak:libdbus-1.so\n";
+    "leak:libdbus-1.so\n"
+    // libpulse, under SDL's PulseAudio driver: the query about the output device that SDL's device
+    // watch has in flight when SDL stops that watch at exit is dropped unanswered, never freed.
+    "leak:libpulse.so\n";
 
 }  // namespace platform

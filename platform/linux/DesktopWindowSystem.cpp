@@ -125,6 +125,14 @@ void DesktopWindowSystem::pumpEvents()
     for (NativeWindow* w : serving) w->listener.serve(*w->raiser);
 }
 
+void DesktopWindowSystem::messageLoopEnded()
+{
+    // The process is about to end, and the window goes now, as it would with the process on
+    // Windows, however long the sound engine's end then takes.
+    for (auto& [hwnd, w] : windows_)
+        SDL_HideWindow(w->window.get());
+}
+
 FrameStart DesktopWindowSystem::beginFrame(HWND hwnd, int width, int height)
 {
     // Every frame is drawn: into what the display reads from where the presenter offers it (so

@@ -37,6 +37,7 @@ public:
     RECT desktopWorkArea() override;
     DWORD executablePath(std::string& path) override;
     void pumpEvents() override;
+    void messageLoopEnded() override;
     FrameStart beginFrame(HWND hwnd, int width, int height) override;
     HRESULT present(HWND hwnd, const FrameView& frame) override;
 

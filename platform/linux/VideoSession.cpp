@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/audio/device_release.h"
 #include "platform/core/StartReport.h"
 #include "platform/linux/CompositorWatch.h"
 #include "platform/linux/DesktopLoss.h"
@@ -170,14 +171,20 @@ void VideoSession::checkConnection() const
 
 void VideoSession::end()
 {
+    // A sound device the sound engine left with its thread still waiting for the sound server is
+    // left alone: closing SDL's audio would wait for that thread again, for ever.
+    const bool audioEnds = !audio::soundDeviceLeftRunning;
     if (desktop_ == Desktop::Wayland) {
-        if (SDL_WasInit(SDL_INIT_AUDIO)) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        if (audioEnds && SDL_WasInit(SDL_INIT_AUDIO)) SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }
     wayland_.reset();
     sdlDisplay_ = nullptr;
     compositorWatch_.reset();
-    if (started()) SDL_Quit();
+    if (started()) {
+        if (audioEnds) SDL_Quit();
+        else SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
     desktop_ = Desktop::NotStarted;
 }
 

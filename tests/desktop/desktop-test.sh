@@ -283,6 +283,68 @@ run_altf4() {
   expect_clean_exit "Alt+F4"
 }
 
+# A private PulseAudio with a null sink, for the game to play into instead of SDL's dummy driver.
+pulse_pid=""
+start_pulse() {
+  command -v pulseaudio >/dev/null && command -v pactl >/dev/null || { echo "skipped: PulseAudio is not installed"; exit 77; }
+  pulseaudio --daemonize=no --exit-idle-time=-1 --disallow-exit -n --load="module-native-protocol-unix" \
+    --load="module-null-sink sink_name=vantorel" --load="module-always-sink" >"$work/pulse.log" 2>&1 &
+  pulse_pid=$!
+  pids+=("$pulse_pid")
+  for _ in $(seq 50); do
+    timeout 5 pactl info >/dev/null 2>&1 && break
+    sleep 0.2
+  done
+  timeout 5 pactl info >/dev/null 2>&1 || { echo "FAIL: PulseAudio did not start"; cat "$work/pulse.log"; exit 1; }
+  export SDL_AUDIODRIVER=pulseaudio
+}
+
+# A sound server that stops answering (SIGSTOP) does not keep the game from ending: each way out
+# takes the window off the screen at once and ends the game with status 0. The sound engine waits a
+# second for a device that does not close, so "at once" is seen as: gone half a second or more
+# before the game ends. Rows: the way out, and how long before it the server stops (s).
+run_sound_stopped() {
+  start_x
+  start_pulse
+  local rows=("Esc on the title|1" "QUIT|1" "Alt+F4|0") row way before wid t0 gone ended status
+  for row in "${rows[@]}"; do
+    way=${row%%|*}
+    before=${row#*|}
+    start_game
+    wid=$(wait_window 60) || { fail "$way: no window"; return; }
+    wait_title "$wid" 30 || fail "$way: no title"
+    xdotool windowfocus --sync "$wid" 2>/dev/null
+    if [ "$way" = QUIT ]; then
+      xdotool key --window "$wid" Return; sleep 1
+      xdotool key --window "$wid" Escape; sleep 0.6
+      xdotool key --window "$wid" Up; sleep 0.5  # from RESUME round to QUIT
+    fi
+    kill -STOP "$pulse_pid"
+    sleep "$before"
+    t0=$(now_ms)
+    case $way in
+      QUIT) xdotool key --window "$wid" Return ;;
+      Alt+F4) xdotool key --window "$wid" alt+F4 ;;
+      *) xdotool key --window "$wid" Escape ;;
+    esac
+    gone=""
+    status=124
+    for _ in $(seq 500); do
+      [ -z "$gone" ] && ! xwininfo -id "$wid" 2>/dev/null | grep -q IsViewable && gone=$(( $(now_ms) - t0 ))
+      if ! kill -0 "$game_pid" 2>/dev/null; then wait "$game_pid"; status=$?; break; fi
+      sleep 0.02
+    done
+    ended=$(( $(now_ms) - t0 ))
+    [ $status -eq 124 ] && kill -9 "$game_pid" 2>/dev/null
+    [ $status -eq 0 ] && pass "$way with the sound server stopped: status 0 after $ended ms" \
+      || fail "$way with the sound server stopped: status $status ($(head -c 300 "$work/game.log"))"
+    [ -n "$gone" ] && [ $(( ended - gone )) -ge 500 ] && pass "$way: the window went at once ($gone ms)" \
+      || fail "$way: the window went ${gone:-never} ms after, the game ended $ended ms after"
+    kill -CONT "$pulse_pid"
+  done
+  : >"$work/game.log"
+}
+
 active_window() { xprop -root _NET_ACTIVE_WINDOW | awk '{print $NF}'; }
 same_window() { [ $(( $1 )) -eq $(( $2 )) ]; }
 
