@@ -145,6 +145,31 @@ TEST(LocalInstance, NothingAnswersWhereNoCopyListens)
     EXPECT_EQ(link.send(InstanceRequest::Foreground), 0);
 }
 
+TEST_F(ListeningCopy, ACopyThatTakesNoCallIsNotTakenForNoCopy)
+{
+    // Its queue of callers filled by callers it never takes (it runs no pass): a second start
+    // keeps calling for a while and then knows a copy runs, rather than start one of its own.
+    std::vector<UniqueFd> queued;
+    for (;;) {
+        UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, channel.path.c_str(), sizeof address.sun_path - 1);
+        if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) break;
+        queued.push_back(std::move(fd));
+        ASSERT_LT(queued.size(), 1000u);
+    }
+    ASSERT_EQ(errno, EAGAIN);
+    InstanceLink link;
+    EXPECT_EQ(link.connect(channel.path), CopyReach::NoAnswer);
+    EXPECT_EQ(link.send(InstanceRequest::Foreground), 0);
+
+    // Once it takes its callers again, the next start gets through.
+    queued.clear();
+    listener.serve(handler);
+    EXPECT_EQ(link.connect(channel.path), CopyReach::Connected);
+}
+
 TEST_F(ListeningCopy, ASecondListenerOnTheSamePathIsRefused)
 {
     InstanceListener second;

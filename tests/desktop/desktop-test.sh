@@ -7,6 +7,7 @@ set -uo pipefail
 
 case_name=${1:?case}
 game=${2:?game}
+game_loop=${3:-}  # second_flooded: the program that calls the game's socket without end
 title="Zembrik Vantorel Test"
 class="D2DZembrikVantorelApp"
 
@@ -410,6 +411,66 @@ run_second() {
   expect_second_start "start after the crash" "$game"
   kill -0 "$game_pid" 2>/dev/null && pass "the new copy runs on" || fail "the new copy ended"
 }
+
+# Four programs of the player's own that only call the running copy's socket and hang up, without
+# end, keep its queue of callers full. A second start must still never open a window of its own:
+# it raises the first copy (status 0, in silence) or, having reached none in its while of trying,
+# says so in one line and ends with status 1. $1: the connect loop.
+run_second_flooded() {
+  local loop=$game_loop
+  [ -x "$loop" ] || { fail "no connect loop given"; return; }
+  start_x
+  start_game
+  local first=$game_pid
+  wait_window 60 >/dev/null || { fail "no window"; return; }
+  local socket loops=() i start status most n reached=0
+  socket=$(find "$XDG_RUNTIME_DIR" -maxdepth 1 -type s -name 'zembrik-vantorel-*' | head -1)
+  [ -n "$socket" ] || { fail "no socket in $XDG_RUNTIME_DIR"; return; }
+  for i in 1 2 3 4; do
+    "$loop" "$socket" 120 >/dev/null 2>&1 &
+    loops+=($!)
+    pids+=($!)
+  done
+  sleep 0.5
+  for start in 1 2 3 4 5; do
+    "$game" >"$work/second.log" 2>&1 &
+    local second=$!
+    most=1
+    status=124
+    for _ in $(seq 1000); do  # 20 s at most; the second start tries 5 s
+      n=$(xdotool search --name "^${title}\$" 2>/dev/null | wc -l)
+      [ "$n" -gt "$most" ] && most=$n
+      if ! kill -0 $second 2>/dev/null; then wait $second; status=$?; break; fi
+      sleep 0.02
+    done
+    [ $status -eq 124 ] && kill -9 $second 2>/dev/null
+    [ "$most" -eq 1 ] && pass "start $start under the callers: no second window" || fail "start $start: $most windows"
+    if [ $status -eq 0 ] && [ ! -s "$work/second.log" ]; then
+      reached=$((reached + 1))
+    elif [ $status -eq 1 ] && [ "$(wc -l <"$work/second.log")" -eq 1 ] &&
+         grep -qx "$no_answer_line" "$work/second.log"; then
+      :
+    else
+      fail "start $start: status $status, output: $(head -c 300 "$work/second.log")"
+    fi
+  done
+  echo "measured: $reached of 5 second starts reached the first copy through four connect loops"
+  # A first copy that takes no calls at all (stopped), its queue full: the start gives up with its line.
+  kill -STOP "$first"
+  sleep 0.5
+  "$game" >"$work/second.log" 2>&1 &
+  second=$!
+  wait_pid $second 20
+  status=$?
+  [ $status -eq 124 ] && kill -9 $second 2>/dev/null
+  kill -CONT "$first"
+  [ $status -eq 1 ] && [ "$(wc -l <"$work/second.log")" -eq 1 ] && grep -qx "$no_answer_line" "$work/second.log" \
+    && pass "a stopped first copy: one line, status 1" || fail "a stopped first copy: status $status, output: $(head -c 300 "$work/second.log")"
+  [ "$(xdotool search --name "^${title}\$" | wc -l)" -eq 1 ] && pass "and still one window" || fail "more than one window"
+  kill "${loops[@]}" 2>/dev/null
+  kill -0 "$first" 2>/dev/null && pass "the first copy runs on" || fail "the first copy ended"
+}
+no_answer_line="vantorel: the game is already running but does not answer; its window was not brought to the front"
 
 # Starts "$@" as a second copy: it must end with status 0 within 15 s and leave one game window.
 expect_second_start() {
