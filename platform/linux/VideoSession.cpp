@@ -2,7 +2,6 @@
 #include "platform/linux/VideoSession.h"
 
 #include <SDL.h>
-#include <SDL_syswm.h>
 #include <wayland-client.h>
 
 #include <cstdarg>
@@ -18,6 +17,7 @@
 #include "platform/linux/DesktopLoss.h"
 #include "platform/linux/MemoryFile.h"
 #include "platform/linux/WaylandLink.h"
+#include "platform/linux/WindowHandles.h"
 
 namespace platform::desktop {
 namespace {
@@ -45,20 +45,19 @@ bool showsNothing(const char* driver)
            std::strcmp(driver, "evdev") == 0;
 }
 
-// The game takes keys, never text: the input method SDL opens needs no compose table, and reading
-// the locale's (thousands of lines, a third of SDL's start on X11) is skipped by pointing Xlib and
-// xkbcommon at an empty one while SDL starts, unless the user names one.
-template <typename Start>
-int withoutComposeTable(Start start)
+// The game takes keys, never text: the input method SDL opens on X11 and the keyboard it reads on
+// Wayland need no compose table, and reading the locale's (thousands of lines, a third of SDL's
+// start on X11) is skipped by pointing Xlib and xkbcommon at an empty one, unless the user names
+// one. It is named for the process's life, before any thread starts (setenv is not safe beside
+// threads that read the environment, as SDL's audio thread may): SDL reads it as its video starts
+// on X11, and on Wayland whenever the compositor sends the keymap, which may be later.
+void useNoComposeTable()
 {
-    if (environment("XCOMPOSEFILE")) return start();
+    if (environment("XCOMPOSEFILE")) return;
     constexpr char kNoSequences[] = "# keys only\n";
-    const std::optional<MemoryFile> table = memoryFile("vantorel-compose", kNoSequences, sizeof kNoSequences - 1);
-    if (!table) return start();
-    setenv("XCOMPOSEFILE", table->path.c_str(), 1);
-    const int result = start();
-    unsetenv("XCOMPOSEFILE");
-    return result;
+    static const std::optional<MemoryFile> table =
+        memoryFile("vantorel-compose", kNoSequences, sizeof kNoSequences - 1);
+    if (table) setenv("XCOMPOSEFILE", table->path.c_str(), 1);
 }
 
 Desktop desktopOf(const char* driver)
@@ -72,6 +71,7 @@ Desktop desktopOf(const char* driver)
 
 VideoSession::VideoSession()
 {
+    useNoComposeTable();
     // Signals keep their usual meaning. Set before anything (the sound engine) starts SDL.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
 }
@@ -112,7 +112,8 @@ bool VideoSession::start()
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     // Frames drawn at another size than the window's are scaled smoothly.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    // The game's window ends the game through WM_CLOSE; SDL_QUIT then means a signal only.
+    // Closing the game's window ends the game through WM_CLOSE, not SDL_QUIT; with no signal
+    // handlers either, SDL_QUIT comes only from a failed Wayland connection.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     // A desktop that goes away while SDL starts ends the game with the lost-desktop line from the
     // first moment: Xlib's own handler would print its own lines, and SDL's Wayland start carries
@@ -121,7 +122,7 @@ bool VideoSession::start()
     if (mayTakeWayland(asked, waylandDisplay)) compositorWatch_ = CompositorWatch::start();
     wl_log_set_handler_client(waylandLog);
     quietWayland = true;
-    const int failed = withoutComposeTable([] { return SDL_InitSubSystem(SDL_INIT_VIDEO); });
+    const int failed = SDL_InitSubSystem(SDL_INIT_VIDEO);
     quietWayland = false;
     if (failed != 0) {
         std::string reason;
@@ -154,10 +155,8 @@ WaylandLink* VideoSession::wayland(SDL_Window* window)
 {
     if (desktop_ != Desktop::Wayland || waylandTried_) return wayland_.get();
     waylandTried_ = true;
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_WAYLAND) {
-        sdlDisplay_ = info.info.wl.display;
+    if (const auto handles = waylandHandlesOf(window)) {
+        sdlDisplay_ = handles->display;
         wayland_ = WaylandLink::attach(sdlDisplay_);
     }
     return wayland_.get();
