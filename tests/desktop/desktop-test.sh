@@ -710,7 +710,7 @@ sweep_rounds=32
 gone_sweep_round() {  # gone_sweep_round ROUND DESKTOP-PID
   local round=$1 desktop=$2 delay status t0 spent
   delay=$(awk -v r="$round" -v n="$sweep_rounds" -v j="$RANDOM" 'BEGIN{u = (r + j / 32768) / n; printf "%d", 500 * u * u}')
-  start_game
+  $sweep_start
   sleep "$(awk -v d="$delay" 'BEGIN{printf "%.3f", d / 1000}')"
   kill -9 "$desktop"
   t0=$(now_ms)
@@ -732,8 +732,8 @@ sweep_report() {
     "before a window could be opened; the slowest ended ${sweep_slowest} ms after the desktop went"
   [ "$sweep_ended" -eq "$sweep_rounds" ] && pass "every round ended with one line of the game's and status 1"
 }
-sweep_ended=0 sweep_refused=0 sweep_slowest=0
-sweep_lines="^vantorel: (lost the connection to the desktop \((X display :[0-9]+|Wayland display wayland-test)\)|no desktop to open a window on: .+)\$"
+sweep_ended=0 sweep_refused=0 sweep_slowest=0 sweep_start=start_game
+sweep_lines="^vantorel: (lost the connection to the desktop \((X display :[0-9]+|Wayland display wayland-[0-9a-z]+)\)|no desktop to open a window on: .+)\$"
 
 run_xgone_sweep() {
   export LSAN_OPTIONS=print_suppressions=0  # the leak checker's note is not the game's output
@@ -742,6 +742,24 @@ run_xgone_sweep() {
     : >"$work/display"
     start_x
     gone_sweep_round "$round" "$(cat "$work/xvfb.pid")"
+  done
+  sweep_report
+}
+
+# sway decorates windows itself: SDL makes them without libdecor, and waits for their first
+# configure in a loop of its own.
+start_game_on_sway() {
+  "${as_desktop_user[@]}" "$desktop_user_game" >"$work/game.log" 2>&1 &
+  game_pid=$!
+  pids+=("$game_pid")
+}
+run_sway_gone_sweep() {
+  export LSAN_OPTIONS=print_suppressions=0
+  sweep_start=start_game_on_sway
+  local round
+  for round in $(seq 0 $((sweep_rounds - 1))); do
+    start_sway
+    gone_sweep_round "$round" "$sway_pid"
   done
   sweep_report
 }
@@ -871,10 +889,13 @@ as_desktop_user=()
 desktop_user_sdl=()  # the SDL under test, where it is not the system's
 desktop_user_prefix() {
   as_desktop_user=(env -i PATH="$PATH" HOME="$desktop_user_home" XDG_RUNTIME_DIR="$desktop_user_home/runtime"
-    ASAN_OPTIONS="$ASAN_OPTIONS" UBSAN_OPTIONS="$UBSAN_OPTIONS" SDL_AUDIODRIVER=dummy "${desktop_user_sdl[@]}" "$@"
+    ASAN_OPTIONS="$ASAN_OPTIONS" UBSAN_OPTIONS="$UBSAN_OPTIONS" LSAN_OPTIONS="${LSAN_OPTIONS:-}" SDL_AUDIODRIVER=dummy
+    "${desktop_user_sdl[@]}" "$@"
     "${as_user[@]}")
 }
-start_sway() {
+# The user, folder and game that sway runs with, made once.
+prepare_sway() {
+  [ -n "$desktop_user_home" ] && return 0
   for tool in sway swaymsg jq; do
     command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
   done
@@ -898,8 +919,14 @@ start_sway() {
   # A headless output and no input devices; a window asking to be raised is raised.
   printf 'output HEADLESS-1 resolution 1600x1000\nfocus_on_window_activation focus\nxwayland disable\n' \
     >"$desktop_user_home/sway.conf"
+}
+sway_pid=""
+start_sway() {
+  prepare_sway
+  rm -f "$desktop_user_home"/runtime/sway-ipc.* "$desktop_user_home"/runtime/wayland-*  # a killed sway's
   desktop_user_prefix WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman
   "${as_desktop_user[@]}" sway -c "$desktop_user_home/sway.conf" >"$work/sway.log" 2>&1 &
+  sway_pid=$!
   pids+=($!)
   local socket=""
   for _ in $(seq 100); do
