@@ -714,6 +714,7 @@ gone_sweep_round() {  # gone_sweep_round ROUND DESKTOP-PID
   sleep "$(awk -v d="$delay" 'BEGIN{printf "%.3f", d / 1000}')"
   kill -9 "$desktop"
   t0=$(now_ms)
+  wait "$desktop" 2>/dev/null  # gone at once; and the shell says nothing of it
   wait_exit 10
   status=$?
   spent=$(( $(now_ms) - t0 ))
