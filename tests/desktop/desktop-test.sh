@@ -69,15 +69,21 @@ start_x() {
   # server without a GPU need not: on a machine with a graphics device the presenter would otherwise
   # try Mesa's software rasteriser and drop it, and once SDL unloads it at exit, memory it keeps for
   # the process's life shows as leaked from a module no longer there, which no suppression can name.
-  Xvfb -displayfd 3 -screen 0 "${1:-1920x1080}x24" -nolisten tcp -noreset -extension GLX "${xvfb_extra[@]}" \
+  launch_x "$@" || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+}
+launch_x() {  # launch_x [SIZE [:NUMBER]]: false when the server does not come up
+  : >"$work/display"
+  Xvfb ${2:-} -displayfd 3 -screen 0 "${1:-1920x1080}x24" -nolisten tcp -noreset -extension GLX "${xvfb_extra[@]}" \
     3>"$work/display" >"$work/xvfb.log" 2>&1 &
-  pids+=($!)
-  echo $! >"$work/xvfb.pid"
+  local server=$!
+  pids+=($server)
+  echo $server >"$work/xvfb.pid"
   for _ in $(seq 100); do
     [ -s "$work/display" ] && break
+    kill -0 $server 2>/dev/null || break
     sleep 0.1
   done
-  [ -s "$work/display" ] || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+  [ -s "$work/display" ] || return 1
   export DISPLAY=":$(head -1 "$work/display")"
 }
 
@@ -736,13 +742,21 @@ sweep_report() {
 sweep_ended=0 sweep_refused=0 sweep_slowest=0 sweep_start=start_game
 sweep_lines="^vantorel: (lost the connection to the desktop \((X display :[0-9]+|Wayland display wayland-[0-9a-z]+)\)|no desktop to open a window on: .+)\$"
 
+# Each round's X server has a display number of its own, drawn from a range that servers choosing
+# the lowest free number never reach: once it is killed, no other test's server takes that number
+# before the game pointed at it has tried to connect. The killed server's socket file is removed.
 run_xgone_sweep() {
   export LSAN_OPTIONS=print_suppressions=0  # the leak checker's note is not the game's output
-  local round
+  local round try number
   for round in $(seq 0 $((sweep_rounds - 1))); do
-    : >"$work/display"
-    start_x
+    for try in 1 2 3 4 5; do
+      number=$((1000 + RANDOM % 29000))
+      [ -e "/tmp/.X11-unix/X$number" ] && continue
+      launch_x 1920x1080 ":$number" && break
+    done
+    [ "${DISPLAY:-}" = ":$number" ] || { fail "no X server of its own for round $round"; cat "$work/xvfb.log"; return; }
     gone_sweep_round "$round" "$(cat "$work/xvfb.pid")"
+    rm -f "/tmp/.X11-unix/X$number"
   done
   sweep_report
 }
