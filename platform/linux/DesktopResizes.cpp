@@ -1,5 +1,7 @@
 // The desktop's resizes of a window told to the core as the Windows frame would (WM_SIZE and a
-// repaint), and a finished one that broke the window procedure's rules corrected by its sizing loop.
+// repaint), and a size that broke the window procedure's rules corrected by its sizing loop. The
+// desktop has the last word: the core takes a correction only once the desktop has given it, and
+// a desktop that keeps its own size (a tiling window manager's tile) is followed.
 #include <vector>
 
 #include "platform/core/BackendServices.h"
@@ -9,21 +11,119 @@
 
 namespace platform::desktop {
 
-void DesktopWindowSystem::noteDesktopResize(NativeWindow& w, int clientWidth, int clientHeight)
+PixelSize DesktopWindowSystem::clientOnDesktop(NativeWindow& w)
+{
+    // SDL on X11 keeps a size it asked for even when the window manager refused it.
+    if (video_.desktop() == Desktop::X11)
+        if (const auto real = clientSizeOnX11(w.window.get())) return *real;
+    return clientPixels(w.window.get());
+}
+
+void DesktopWindowSystem::askClientSize(NativeWindow& w, int clientWidth, int clientHeight)
+{
+    const float scale = pixelScale(w.window.get());
+    w.resizes.asked(clientWidth, clientHeight, monotonicNs());
+    SDL_SetWindowSize(w.window.get(), toWindowUnits(clientWidth, scale), toWindowUnits(clientHeight, scale));
+}
+
+bool DesktopWindowSystem::gotClientSize(NativeWindow& w, int clientWidth, int clientHeight)
+{
+    const PixelSize real = clientOnDesktop(w);
+    if (real == PixelSize{clientWidth, clientHeight}) return true;
+    // Refused (or not yet given): SDL is set back to what the window really has, and the core
+    // follows that on the next pass.
+    if (real.width > 0 && real.height > 0) askClientSize(w, real.width, real.height);
+    w.followDesktop = true;
+    return false;
+}
+
+void DesktopWindowSystem::followDesktopSizes()
+{
+    std::vector<HWND> all;
+    for (auto& [hwnd, w] : windows_)
+        if (w->followDesktop) all.push_back(hwnd);
+    for (const HWND hwnd : all) {
+        NativeWindow* w = find(hwnd);
+        if (!w) continue;
+        w->followDesktop = false;
+        const PixelSize real = clientOnDesktop(*w);
+        RECT client{};
+        if (real.width <= 0 || real.height <= 0 || !GetClientRect(hwnd, &client) || isWindowMinimized(hwnd)) continue;
+        if (real.width != client.right || real.height != client.bottom)
+            mirrored([&] { applyClientSize(hwnd, real.width, real.height); });
+    }
+}
+
+void DesktopWindowSystem::noteDesktopResize(NativeWindow& w)
 {
     w.presenter->invalidate();
     RECT client{};
     if (!GetClientRect(w.hwnd, &client) || isWindowMinimized(w.hwnd)) return;
-    if (!w.resizes.reported(clientWidth, clientHeight, client.right, client.bottom, monotonicNs())) return;
-    mirrored([&] { applyClientSize(w.hwnd, clientWidth, clientHeight); });
+    const PixelSize size = clientPixels(w.window.get());
+    if (!w.resizes.reported(size.width, size.height, client.right, client.bottom, monotonicNs())) return;
+    if (video_.desktop() == Desktop::Wayland) {
+        // A Wayland compositor sizes the window from the pointer and lets the window choose within
+        // that: the rules are kept at once, and the drag follows them as it goes.
+        w.resizes.answered();
+        keepRulesNow(w, size);
+        return;
+    }
+    mirrored([&] { applyClientSize(w.hwnd, size.width, size.height); });
+}
+
+void DesktopWindowSystem::keepRulesNow(NativeWindow& w, const PixelSize& size)
+{
+    const HWND hwnd = w.hwnd;
+    const std::optional<SizeRules> rules = rulesToKeep(w);
+    if (find(hwnd) != &w) return;
+    if (!rules || rules->keptBy(size.width, size.height) || rules->aspectX == 0 || rules->aspectY == 0) {
+        mirrored([&] { applyClientSize(hwnd, size.width, size.height); });
+        return;
+    }
+    // The compositor's size is the most the window may take: the edge whose rule shrinks it.
+    const bool tooTall = static_cast<long long>(size.width) * rules->aspectY <
+                         static_cast<long long>(size.height) * rules->aspectX;
+    const WPARAM edge = tooTall ? WMSZ_BOTTOMRIGHT : WMSZ_BOTTOM;
+    const RECT proposed{w.coreOuter.left, w.coreOuter.top,
+                        w.coreOuter.left + w.frame.left + size.width + w.frame.right,
+                        w.coreOuter.top + w.frame.top + size.height + w.frame.bottom};
+    correctOnDesktop(w, edge, proposed);
+}
+
+std::optional<SizeRules> DesktopWindowSystem::rulesToKeep(NativeWindow& w)
+{
+    // A window the desktop shows full screen keeps the screen's shape, whatever the rules.
+    if ((SDL_GetWindowFlags(w.window.get()) & SDL_WINDOW_FULLSCREEN) ||
+        (video_.desktop() == Desktop::X11 && fullScreenOnX11(w.window.get())))
+        return std::nullopt;
+    const HWND hwnd = w.hwnd;
+    const SizeRules rules = askSizeRules(hwnd, w.frame);
+    if (find(hwnd) != &w) return std::nullopt;
+    return w.rules = rules;
+}
+
+void DesktopWindowSystem::correctOnDesktop(NativeWindow& w, WPARAM edge, const RECT& proposed)
+{
+    const HWND hwnd = w.hwnd;
+    const std::optional<RECT> shaped = userSizingResult(hwnd, edge, proposed);
+    if (!shaped || find(hwnd) != &w) return;
+    const int clientWidth = shaped->right - shaped->left - w.frame.left - w.frame.right;
+    const int clientHeight = shaped->bottom - shaped->top - w.frame.top - w.frame.bottom;
+    if (clientWidth <= 0 || clientHeight <= 0) return;
+    // Asked of the desktop first; the core is told only what the desktop then really gives.
+    askClientSize(w, clientWidth, clientHeight);
+    if (shaped->left != w.coreOuter.left || shaped->top != w.coreOuter.top)
+        SDL_SetWindowPosition(w.window.get(), shaped->left + w.frame.left, shaped->top + w.frame.top);
+    if (gotClientSize(w, clientWidth, clientHeight))
+        mirrored([&] { applyUserSizing(hwnd, edge, *shaped); });
 }
 
 RECT DesktopWindowSystem::outerOf(const NativeWindow& w) const
 {
-    int x = 0, y = 0, width = 0, height = 0;
+    int x = 0, y = 0;
     SDL_GetWindowPosition(w.window.get(), &x, &y);
-    SDL_GetWindowSize(w.window.get(), &width, &height);
-    return RECT{x - w.frame.left, y - w.frame.top, x + width + w.frame.right, y + height + w.frame.bottom};
+    const PixelSize size = clientPixels(w.window.get());
+    return RECT{x - w.frame.left, y - w.frame.top, x + size.width + w.frame.right, y + size.height + w.frame.bottom};
 }
 
 void DesktopWindowSystem::finishUserResizes()
@@ -34,20 +134,12 @@ void DesktopWindowSystem::finishUserResizes()
     for (const HWND hwnd : all) {
         NativeWindow* w = find(hwnd);
         if (!w) continue;
-        int width = 0, height = 0;
-        SDL_GetWindowSize(w->window.get(), &width, &height);
-        const auto correction = w->resizes.settle(outerOf(*w), width, height, now, [&]() -> std::optional<SizeRules> {
-            // A window the desktop shows full screen keeps the screen's shape, whatever the rules.
-            if ((SDL_GetWindowFlags(w->window.get()) & SDL_WINDOW_FULLSCREEN) ||
-                (video_.desktop() == Desktop::X11 && fullScreenOnX11(w->window.get())))
-                return std::nullopt;
-            const SizeRules rules = askSizeRules(hwnd, w->frame);
-            if (find(hwnd) != w) return std::nullopt;
-            return w->rules = rules;
-        });
-        // The resize as the Windows frame would have run it: tracking limits, then WM_SIZING's
-        // correction, applied to the window (through moveNativeWindow).
-        if (correction) applyUserSizing(hwnd, correction->edge, correction->proposed);
+        const PixelSize size = clientPixels(w->window.get());
+        const auto correction = w->resizes.settle(outerOf(*w), size.width, size.height, now,
+                                                  [&] { return rulesToKeep(*w); });
+        // The resize as the Windows frame would have run it (tracking limits, then WM_SIZING's
+        // correction), once the desktop has taken it.
+        if (correction && find(hwnd) == w) correctOnDesktop(*w, correction->edge, correction->proposed);
     }
 }
 

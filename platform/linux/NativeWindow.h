@@ -27,6 +27,7 @@ struct NativeWindow {
     ResizeReconciler resizes;
     SizeRules rules;
     bool rulesTold = false;
+    bool followDesktop = false;  // the desktop refused a size asked of it: the core takes the real one
     bool active = false;
     bool maximizable = false;  // WS_MAXIMIZEBOX: the game's frame has none
 
