@@ -42,6 +42,12 @@ test_packages+=(
   weston sway jq icewm libxdamage-dev libxtst-dev
 )
 
+# Only the tests: window managers that impose sizes of their own (i3's tiles; KWin's quick tiling,
+# driven through its scripting on a private D-Bus).
+test_packages+=(
+  i3-wm kwin-x11 dbus-daemon dbus-bin
+)
+
 # Only the tests: the package checked (lintian, AppStream, the desktop entry) and installed.
 test_packages+=(
   lintian appstream desktop-file-utils

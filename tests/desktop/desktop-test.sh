@@ -834,6 +834,100 @@ run_onscreen_noshm() {
   : >"$work/game.log"
 }
 
+# What the replay tool draws at a client size (and DPI): the title at 1 s and the high-score table
+# at 6 s, the two screens a game left alone shows; neither moves.
+replay="${VANTOREL_REPLAY:-$(dirname "$game")/vantorel-replay}"
+replay_frames() {  # replay_frames W H [DPI]: writes $work/replay-W-H-DPI-{title,scores}.png
+  local w=$1 h=$2 dpi=${3:-96} base
+  base="$work/replay-$w-$h-$dpi"
+  [ -s "$base-title.png" ] && return 0
+  printf '0.1 resize %s %s\n1 snap %s\n6 snap %s\n' "$w" "$h" "$base-title.png" "$base-scores.png" >"$base.txt"
+  "$replay" --dpi "$dpi" --until 6.5 "$base.txt" >/dev/null 2>&1
+}
+# Whether shot $1 (exactly a client area) is the replay's title or high-score frame at its size,
+# pixel for pixel.
+equals_replay() {
+  local name=$1 dpi=${2:-96} w h base screen
+  read -r w h < <(identify -format "%w %h" "$work/$name.png")
+  replay_frames "$w" "$h" "$dpi"
+  base="$work/replay-$w-$h-$dpi"
+  for screen in title scores; do
+    [ "$(compare -metric AE "$work/$name.png" "$base-$screen.png" null: 2>&1)" = 0 ] && return 0
+  done
+  return 1
+}
+# Waits (up to $2 s) until the client area of window $1 is $3 (WxH), then, once the game has had
+# time to answer it, up to 10 s for a frame equal to the replay's at that size.
+expect_drawn_at() {
+  local wid=$1 limit=$2 want=$3 what=$4 size=""
+  for _ in $(seq $((limit * 10))); do
+    size=$(client_size "$wid")
+    [ "$size" = "$want" ] && break
+    sleep 0.1
+  done
+  [ "$size" = "$want" ] || { fail "$what: client $size, the desktop gave $want"; return; }
+  pass "$what: the client area is the desktop's $want"
+  # The game answers a size that breaks its rules once the size has stayed put a while: judged after.
+  sleep 1
+  for _ in $(seq 20); do
+    shot "$wid" "drawn-$want"
+    equals_replay "drawn-$want" && { pass "$what: every pixel as the replay draws it at $want"; return; }
+    sleep 0.5
+  done
+  fail "$what: the frame is not the replay's at $want"
+}
+
+# i3 tiles its windows whatever their size hints say: a tall and a flat tile, each the whole
+# screen less i3's border and title.
+run_tiles_i3() {
+  command -v i3 >/dev/null || { echo "skipped: i3 is not installed"; exit 77; }
+  local screen tile wid
+  printf '# i3 config file (v4)\nfont pango:DejaVu Sans 8\n' >"$work/i3.conf"
+  for screen in 800x1000 1920x500; do
+    start_x "$screen"
+    start_window_manager i3 i3 -c "$work/i3.conf"
+    start_game
+    wid=$(wait_window 60) || { fail "$screen: no window"; return; }
+    # i3's normal border: two pixels each side below a title as tall as its font's line.
+    tile="$(( ${screen%x*} - 4 ))x$(( ${screen#*x} - $(xwininfo -id "$wid" | awk '/Absolute upper-left Y/{print $4}') - 2 ))"
+    expect_drawn_at "$wid" 20 "$tile" "i3, a $screen screen's tile"
+    kill "$game_pid"
+    wait "$game_pid" 2>/dev/null
+  done
+}
+
+# KWin on X11 tiles a window to half the screen (Meta+Left, Meta+Up): here through its scripting,
+# which runs the same quick tiling. No decoration plugin is installed, so the frame is bare.
+run_tiles_kwin() {
+  for tool in kwin_x11 dbus-run-session dbus-send; do
+    command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
+  done
+  start_x 1600x1000
+  dbus-run-session -- bash -c 'echo "$DBUS_SESSION_BUS_ADDRESS" >"$1/bus"; exec kwin_x11' kwin "$work" \
+    >"$work/kwin.log" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 200); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.1
+  done
+  export DBUS_SESSION_BUS_ADDRESS
+  DBUS_SESSION_BUS_ADDRESS=$(cat "$work/bus")
+  start_game
+  local wid tile want
+  wid=$(wait_window 60) || { fail "no window under kwin: $(tail -5 "$work/kwin.log")"; return; }
+  # A flat tile, then a tall one (Meta+Left on a window tiled at the top gives the left half).
+  for tile in "Top 1600x500" "Left 800x1000"; do
+    want=${tile#* }
+    xdotool windowactivate --sync "$wid" 2>/dev/null
+    printf 'workspace.slotWindowQuickTile%s();\n' "${tile% *}" >"$work/tile.js"
+    dbus-send --session --print-reply --dest=org.kde.KWin /Scripting org.kde.kwin.Scripting.loadScript \
+      string:"$work/tile.js" string:"tile${tile% *}" >/dev/null &&
+      dbus-send --session --print-reply --dest=org.kde.KWin /Scripting org.kde.kwin.Scripting.start >/dev/null ||
+      { fail "kwin's scripting did not answer"; return; }
+    expect_drawn_at "$wid" 20 "$want" "kwin's quick tile ${tile% *}"
+  done
+}
+
 # The backend's own tests on weston: here $game is that test program.
 run_wayland_onscreen() {
   start_x
