@@ -81,12 +81,13 @@ start_wm() { start_window_manager openbox openbox --sm-disable; }
 # window takes the keys xdotool types and passes them to the focused Wayland window. The game is
 # then told to use Wayland.
 weston_window=""
+weston_extra=()  # more of weston's options, for a case that needs another output
 start_weston() {
   command -v weston >/dev/null || { echo "skipped: weston is not installed"; exit 77; }
   # The pixman renderer: drawing the desktop with OpenGL in software would cost every test running
   # beside this one.
   weston --backend=x11-backend.so --use-pixman --socket=wayland-test --width=1600 --height=1000 --idle-time=0 \
-    >"$work/weston.log" 2>&1 &
+    "${weston_extra[@]}" >"$work/weston.log" 2>&1 &
   pids+=($!)
   weston_pid=$!
   for _ in $(seq 100); do
@@ -926,6 +927,84 @@ run_tiles_kwin() {
       { fail "kwin's scripting did not answer"; return; }
     expect_drawn_at "$wid" 20 "$want" "kwin's quick tile ${tile% *}"
   done
+}
+
+# Weston's X11 backend moves its pointer by the steps of the X server's: both are put in the top
+# left corner first, after which they go together.
+weston_pointer_sync() {
+  local w h
+  read -r w h < <(xdotool getdisplaygeometry)
+  xdotool mousemove $((w - 1)) $((h - 1)); sleep 0.1
+  xdotool mousemove 0 0; sleep 0.1
+}
+# The game's client area in weston's shot $1: the box of its black pixels below weston's panel
+# (32 units tall, $2 pixels a unit), with the pointer parked on the panel so that its outline does
+# not count. Prints W H X Y.
+weston_client_box() {
+  local panel=$((34 * ${2:-1}))
+  weston_pointer_sync
+  xdotool mousemove 800 12
+  sleep 0.5
+  shot "$weston_window" "$1"
+  convert "$work/$1.png" -crop "+0+$panel" +repage -fill white +opaque "#000000" -format "%@" info: |
+    tr 'x+' '  ' | awk -v panel="$panel" '{print $1, $2, $3, $4 + panel}'
+}
+# Drags with the left button from ($1,$2) by ($3,$4), in twenty steps, pausing before the release
+# (long enough for any correction of a finished drag to have come).
+weston_drag() {
+  local x0=$1 y0=$2 dx=$3 dy=$4 i
+  weston_pointer_sync
+  xdotool mousemove "$x0" "$y0"; sleep 0.2
+  xdotool mousedown 1; sleep 0.2
+  for i in $(seq 20); do xdotool mousemove $((x0 + dx * i / 20)) $((y0 + dy * i / 20)); sleep 0.05; done
+  sleep 0.5
+  xdotool mouseup 1
+}
+# A drag of the frame on weston ends where it put the window, within the 16:9 rule: the right edge
+# pulled in 500 px keeps the width and takes the height the rule gives it; a corner pulled out by
+# (300, 100) keeps the height the drag gave and the width the rule gives (the compositor's size
+# is the most the window may take).
+run_wayland_drag() {
+  start_x
+  start_weston
+  start_game
+  weston_shows title 60 title_shown || { fail "no title on weston: $(cat "$work/game.log")"; return; }
+  local w h x y drag want got
+  read -r w h x y < <(weston_client_box before)
+  [ "$w x $h" = "1280 x 720" ] || { fail "the window opened at ${w}x$h"; return; }
+  for drag in "right -500 0 780x438" "corner 300 100 956x538"; do
+    read -r _ dx dy want <<<"$drag"
+    if [ "${drag%% *}" = right ]; then weston_drag $((x + w + 3)) $((y + h / 2)) "$dx" "$dy"
+    else weston_drag $((x + w + 3)) $((y + h + 3)) "$dx" "$dy"; fi
+    sleep 1.5
+    read -r w h x y < <(weston_client_box "after-${drag%% *}")
+    got="${w}x$h"
+    [ "$got" = "$want" ] && pass "a drag of the ${drag%% *} by ($dx, $dy) ends at $got" \
+      || fail "a drag of the ${drag%% *} by ($dx, $dy) ended at $got, wanted $want"
+  done
+  kill -0 "$game_pid" 2>/dev/null && pass "still running after the drags" || fail "the game ended"
+}
+
+# On an output scaled by 2 the game draws at the output's own pixels, as X11 does at 192 DPI: a
+# 2560 x 1440 client, every pixel as the replay draws it at 192 DPI.
+run_wayland_scale2() {
+  xvfb_extra=()
+  start_x 2800x1800
+  weston_extra=(--width=1400 --height=900 --scale=2)
+  start_weston
+  start_game
+  weston_shows title 60 title_shown || { fail "no title on weston: $(cat "$work/game.log")"; return; }
+  local w h x y
+  for _ in $(seq 20); do
+    read -r w h x y < <(weston_client_box scaled 2)
+    convert "$work/scaled.png" -crop "${w}x$h+$x+$y" +repage "$work/client.png"
+    [ "${w}x$h" = 2560x1440 ] && equals_replay client 192 && break
+    sleep 0.5
+  done
+  [ "${w}x$h" = 2560x1440 ] && pass "a 2560 x 1440 client on the output scaled by 2" \
+    || { fail "client ${w}x$h on the output scaled by 2"; return; }
+  equals_replay client 192 && pass "drawn at the output's pixels: the replay's frame at 192 DPI" \
+    || fail "not the replay's frame at 192 DPI"
 }
 
 # The backend's own tests on weston: here $game is that test program.
