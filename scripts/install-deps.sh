@@ -43,9 +43,9 @@ test_packages+=(
 )
 
 # Only the tests: window managers that impose sizes of their own (i3's tiles; KWin's quick tiling,
-# driven through its scripting on a private D-Bus).
+# driven through its scripting on a private D-Bus), and grim for shots of sway's output.
 test_packages+=(
-  i3-wm kwin-x11 dbus-daemon dbus-bin
+  i3-wm kwin-x11 dbus-daemon dbus-bin grim
 )
 
 # Only the tests: the package checked (lintian, AppStream, the desktop entry) and installed.

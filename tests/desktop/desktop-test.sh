@@ -646,6 +646,8 @@ desktop_user_home=""
 desktop_user_game=""
 as_user=()
 as_desktop_user=()
+sway_output="1600x1000"  # its headless output's resolution, and maybe scale ("2800x1800 scale 2")
+sway_extra=""            # more lines of its configuration
 desktop_user_prefix() {
   as_desktop_user=(env -i PATH="$PATH" HOME="$desktop_user_home" XDG_RUNTIME_DIR="$desktop_user_home/runtime"
     ASAN_OPTIONS="$ASAN_OPTIONS" UBSAN_OPTIONS="$UBSAN_OPTIONS" SDL_AUDIODRIVER=dummy "$@" "${as_user[@]}")
@@ -668,7 +670,8 @@ start_sway() {
   desktop_user_game="$desktop_user_home/game/$(basename "$game")"
   [ ${#as_user[@]} -eq 0 ] || chown -R nobody: "$desktop_user_home"
   # A headless output and no input devices; a window asking to be raised is raised.
-  printf 'output HEADLESS-1 resolution 1600x1000\nfocus_on_window_activation focus\nxwayland disable\n' \
+  printf 'output HEADLESS-1 resolution %s\nfocus_on_window_activation focus\nxwayland disable\n%s\n' "$sway_output" \
+    "$sway_extra" \
     >"$desktop_user_home/sway.conf"
   desktop_user_prefix WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman
   "${as_desktop_user[@]}" sway -c "$desktop_user_home/sway.conf" >"$work/sway.log" 2>&1 &
@@ -721,6 +724,35 @@ run_wayland_raise() {
   [ "$shown" = 1 ] && pass "its workspace is shown again" || fail "workspace shown: $shown"
   "${as_desktop_user[@]}" swaymsg "[title=\"^$title\$\"] kill" >/dev/null
   expect_clean_exit "closing through sway"
+}
+
+# On sway with its output scaled by 2, the game's window floating (in a tile sway centres the
+# 16:9 window the game keeps): drawn at the output's own pixels, every pixel as the replay draws
+# it at 192 DPI.
+run_wayland_sway_scale2() {
+  command -v grim >/dev/null || { echo "skipped: grim is not installed"; exit 77; }
+  sway_output="2800x1800 scale 2"
+  sway_extra="for_window [title=\"^$title\$\"] floating enable"
+  start_sway
+  "${as_desktop_user[@]}" "$desktop_user_game" >"$work/game.log" 2>&1 &
+  game_pid=$!
+  pids+=("$game_pid")
+  wait_sway_focus focused 60 || { fail "no game window on sway: $(cat "$work/game.log")"; return; }
+  local rect x y w h
+  for _ in $(seq 40); do
+    # The client area in sway's units, from its tree.
+    rect=$("${as_desktop_user[@]}" swaymsg -t get_tree 2>/dev/null | jq -r --arg title "$title" \
+      '.. | objects | select(.name? == $title) | "\(.rect.x + .window_rect.x) \(.rect.y + .window_rect.y) \(.window_rect.width) \(.window_rect.height)"')
+    read -r x y w h <<<"$rect"
+    [ -n "$h" ] || { sleep 0.25; continue; }
+    "${as_desktop_user[@]}" grim -g "$x,$y ${w}x$h" - >"$work/sway-client.png" 2>/dev/null
+    equals_replay sway-client 192 && break
+    sleep 0.25
+  done
+  [ "${w}x$h" = 1280x720 ] && pass "a 1280 x 720 window in sway's units" || fail "sway's window: $rect"
+  [ "$(identify -format "%wx%h" "$work/sway-client.png" 2>/dev/null)" = 2560x1440 ] &&
+    equals_replay sway-client 192 && pass "drawn at the output's pixels: the replay's frame at 2560 x 1440, 192 DPI" \
+    || fail "not the replay's frame at 192 DPI"
 }
 
 # Full screen through the window manager keeps the screen's own shape (16:10 here), however the
