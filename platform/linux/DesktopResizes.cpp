@@ -2,8 +2,6 @@
 // repaint), and a size that broke the window procedure's rules corrected by its sizing loop. The
 // desktop has the last word: the core takes a correction only once the desktop has given it, and
 // a desktop that keeps its own size (a tiling window manager's tile) is followed.
-#include <vector>
-
 #include "platform/core/BackendServices.h"
 #include "platform/linux/DesktopWindowSystem.h"
 #include "platform/linux/MonotonicClock.h"
@@ -39,19 +37,15 @@ bool DesktopWindowSystem::gotClientSize(NativeWindow& w, int clientWidth, int cl
 
 void DesktopWindowSystem::followDesktopSizes()
 {
-    std::vector<HWND> all;
-    for (auto& [hwnd, w] : windows_)
-        if (w->followDesktop) all.push_back(hwnd);
-    for (const HWND hwnd : all) {
-        NativeWindow* w = find(hwnd);
-        if (!w) continue;
-        w->followDesktop = false;
-        const PixelSize real = clientOnDesktop(*w);
+    forEachWindow(windows_, [&](NativeWindow& w) {
+        if (!w.followDesktop) return;
+        w.followDesktop = false;
+        const PixelSize real = clientOnDesktop(w);
         RECT client{};
-        if (real.width <= 0 || real.height <= 0 || !GetClientRect(hwnd, &client) || isWindowMinimized(hwnd)) continue;
+        if (real.width <= 0 || real.height <= 0 || !GetClientRect(w.hwnd, &client) || isWindowMinimized(w.hwnd)) return;
         if (real.width != client.right || real.height != client.bottom)
-            mirrored([&] { applyClientSize(hwnd, real.width, real.height); });
-    }
+            mirrored([&] { applyClientSize(w.hwnd, real.width, real.height); });
+    });
 }
 
 void DesktopWindowSystem::noteDesktopResize(NativeWindow& w)
@@ -75,7 +69,8 @@ void DesktopWindowSystem::keepRulesNow(NativeWindow& w, const PixelSize& size)
 {
     const HWND hwnd = w.hwnd;
     const std::optional<SizeRules> rules = rulesToKeep(w);
-    if (find(hwnd) != &w) return;
+    NativeWindow* still = windowOf(windows_, hwnd);
+    if (!still) return;
     if (!rules || rules->keptBy(size.width, size.height) || rules->aspectX == 0 || rules->aspectY == 0) {
         mirrored([&] { applyClientSize(hwnd, size.width, size.height); });
         return;
@@ -84,10 +79,10 @@ void DesktopWindowSystem::keepRulesNow(NativeWindow& w, const PixelSize& size)
     const bool tooTall = static_cast<long long>(size.width) * rules->aspectY <
                          static_cast<long long>(size.height) * rules->aspectX;
     const WPARAM edge = tooTall ? WMSZ_BOTTOMRIGHT : WMSZ_BOTTOM;
-    const RECT proposed{w.coreOuter.left, w.coreOuter.top,
-                        w.coreOuter.left + w.frame.left + size.width + w.frame.right,
-                        w.coreOuter.top + w.frame.top + size.height + w.frame.bottom};
-    correctOnDesktop(w, edge, proposed);
+    const RECT& at = still->coreOuter;
+    const RECT proposed{at.left, at.top, at.left + still->frame.left + size.width + still->frame.right,
+                        at.top + still->frame.top + size.height + still->frame.bottom};
+    correctOnDesktop(*still, edge, proposed);
 }
 
 std::optional<SizeRules> DesktopWindowSystem::rulesToKeep(NativeWindow& w)
@@ -96,26 +91,26 @@ std::optional<SizeRules> DesktopWindowSystem::rulesToKeep(NativeWindow& w)
     if ((SDL_GetWindowFlags(w.window.get()) & SDL_WINDOW_FULLSCREEN) ||
         (video_.desktop() == Desktop::X11 && fullScreenOnX11(w.window.get())))
         return std::nullopt;
-    const HWND hwnd = w.hwnd;
-    const SizeRules rules = askSizeRules(hwnd, w.frame);
-    if (find(hwnd) != &w) return std::nullopt;
-    return w.rules = rules;
+    SizeRules rules;
+    NativeWindow* still = callThenFind(windows_, w.hwnd, [&] { rules = askSizeRules(w.hwnd, w.frame); });
+    if (!still) return std::nullopt;
+    return still->rules = rules;
 }
 
 void DesktopWindowSystem::correctOnDesktop(NativeWindow& w, WPARAM edge, const RECT& proposed)
 {
     const HWND hwnd = w.hwnd;
-    const std::optional<RECT> shaped = userSizingResult(hwnd, edge, proposed);
-    if (!shaped || find(hwnd) != &w) return;
-    const int clientWidth = shaped->right - shaped->left - w.frame.left - w.frame.right;
-    const int clientHeight = shaped->bottom - shaped->top - w.frame.top - w.frame.bottom;
+    std::optional<RECT> shaped;
+    NativeWindow* still = callThenFind(windows_, hwnd, [&] { shaped = userSizingResult(hwnd, edge, proposed); });
+    if (!shaped || !still) return;
+    const int clientWidth = shaped->right - shaped->left - still->frame.left - still->frame.right;
+    const int clientHeight = shaped->bottom - shaped->top - still->frame.top - still->frame.bottom;
     if (clientWidth <= 0 || clientHeight <= 0) return;
     // Asked of the desktop first; the core is told only what the desktop then really gives.
-    askClientSize(w, clientWidth, clientHeight);
-    if (shaped->left != w.coreOuter.left || shaped->top != w.coreOuter.top)
-        SDL_SetWindowPosition(w.window.get(), shaped->left + w.frame.left, shaped->top + w.frame.top);
-    if (gotClientSize(w, clientWidth, clientHeight))
-        mirrored([&] { applyUserSizing(hwnd, edge, *shaped); });
+    askClientSize(*still, clientWidth, clientHeight);
+    if (shaped->left != still->coreOuter.left || shaped->top != still->coreOuter.top)
+        SDL_SetWindowPosition(still->window.get(), shaped->left + still->frame.left, shaped->top + still->frame.top);
+    if (gotClientSize(*still, clientWidth, clientHeight)) mirrored([&] { applyUserSizing(hwnd, edge, *shaped); });
 }
 
 RECT DesktopWindowSystem::outerOf(const NativeWindow& w) const
@@ -129,18 +124,17 @@ RECT DesktopWindowSystem::outerOf(const NativeWindow& w) const
 void DesktopWindowSystem::finishUserResizes()
 {
     const std::int64_t now = monotonicNs();
-    std::vector<HWND> all;
-    for (auto& [hwnd, w] : windows_) all.push_back(hwnd);
-    for (const HWND hwnd : all) {
-        NativeWindow* w = find(hwnd);
-        if (!w) continue;
-        const PixelSize size = clientPixels(w->window.get());
-        const auto correction = w->resizes.settle(outerOf(*w), size.width, size.height, now,
-                                                  [&] { return rulesToKeep(*w); });
+    forEachWindow(windows_, [&](NativeWindow& w) {
+        const HWND hwnd = w.hwnd;
+        const PixelSize size = clientPixels(w.window.get());
+        // Nothing of the reconciler is touched once it has the rules, which may have destroyed w.
+        const auto correction =
+            w.resizes.settle(outerOf(w), size.width, size.height, now, [&] { return rulesToKeep(w); });
         // The resize as the Windows frame would have run it (tracking limits, then WM_SIZING's
         // correction), once the desktop has taken it.
-        if (correction && find(hwnd) == w) correctOnDesktop(*w, correction->edge, correction->proposed);
-    }
+        if (NativeWindow* still = windowOf(windows_, hwnd); correction && still)
+            correctOnDesktop(*still, correction->edge, correction->proposed);
+    });
 }
 
 }  // namespace platform::desktop

@@ -6,7 +6,6 @@
 #include <SDL.h>
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,6 +16,7 @@
 #include "platform/linux/NativeWindow.h"
 #include "platform/linux/VideoSession.h"
 #include "platform/linux/WindowPixels.h"
+#include "platform/linux/WindowWalk.h"
 
 namespace platform::desktop {
 
@@ -63,8 +63,9 @@ private:
     void handleEvent(const SDL_Event& event);
     void handleWindowEvent(NativeWindow& w, const SDL_WindowEvent& event);
 
-    // WindowMirroring.cpp: the window procedure's size rules told to the desktop.
-    void tellSizeRules(NativeWindow& w);
+    // WindowMirroring.cpp: the window procedure's size rules told to the desktop. The window
+    // again, or nullptr when the procedure destroyed it meanwhile.
+    NativeWindow* tellSizeRules(NativeWindow& w);
 
     // DesktopResizes.cpp: the desktop's resizes told to the core, and corrected where they broke
     // the window procedure's rules, with the desktop's real size as the last word.
@@ -94,7 +95,9 @@ private:
 
     VideoSession video_;
     std::optional<float> dpi_;
-    std::map<HWND, std::unique_ptr<NativeWindow>> windows_;
+    // Whatever may reach the window procedure goes through WindowWalk.h: the procedure may destroy
+    // any of these.
+    WindowsByHandle<NativeWindow> windows_;
     std::vector<SdlPtr<SDL_Window>> hiddenForGood_;  // destroyed Wayland windows (see destroyNativeWindow)
     ForeignCopy foreign_;  // a second copy's line to the running one
     int mirroring_ = 0;    // >0 while the desktop's own change is being told to the core

@@ -6,7 +6,6 @@
 #include "platform/linux/WaylandShmPresenter.h"
 
 #include <SDL.h>
-#include <SDL_syswm.h>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <wayland-client.h>
@@ -19,6 +18,7 @@
 #include "platform/linux/MonotonicClock.h"
 #include "platform/linux/UniqueFd.h"
 #include "platform/linux/WaylandLink.h"
+#include "platform/linux/WindowHandles.h"
 #include "viewporter-client-protocol.h"
 
 namespace platform::desktop {
@@ -115,17 +115,14 @@ private:
 
 std::unique_ptr<WaylandShmPresenter> WaylandShmPresenter::create(SDL_Window* window, WaylandLink& link)
 {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_WAYLAND || !info.info.wl.surface ||
-        info.info.wl.display != link.display())
-        return nullptr;
-    std::unique_ptr<WaylandShmPresenter> presenter(new WaylandShmPresenter(window, link, info.info.wl.surface));
+    const auto handles = waylandHandlesOf(window);
+    if (!handles || handles->display != link.display()) return nullptr;
+    std::unique_ptr<WaylandShmPresenter> presenter(new WaylandShmPresenter(window, link, handles->surface));
     if (!presenter->makeOwnSurface()) {
         // On SDL's surface, its frame callbacks asked for on the link's queue.
-        presenter->sdlSurfaceOnQueue_ = link.onQueue(info.info.wl.surface);
+        presenter->sdlSurfaceOnQueue_ = link.onQueue(handles->surface);
         if (!presenter->sdlSurfaceOnQueue_) return nullptr;
-        presenter->surface_ = info.info.wl.surface;
+        presenter->surface_ = handles->surface;
     }
     return presenter;
 }
