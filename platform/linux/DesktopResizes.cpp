@@ -56,29 +56,33 @@ void DesktopWindowSystem::noteDesktopResize(NativeWindow& w)
     const PixelSize size = clientPixels(w.window.get());
     if (!w.resizes.reported(size.width, size.height, client.right, client.bottom, monotonicNs())) return;
     if (video_.desktop() == Desktop::Wayland) {
-        // A Wayland compositor sizes the window from the pointer and lets the window choose within
-        // that: the rules are kept at once, and the drag follows them as it goes.
+        // A Wayland compositor proposes sizes from the pointer and lets the window choose its own:
+        // the rules are kept at once, and the drag follows them as it goes.
         w.resizes.answered();
-        keepRulesNow(w, size);
+        keepRulesNow(w, size, client);
         return;
     }
     mirrored([&] { applyClientSize(w.hwnd, size.width, size.height); });
 }
 
-void DesktopWindowSystem::keepRulesNow(NativeWindow& w, const PixelSize& size)
+void DesktopWindowSystem::keepRulesNow(NativeWindow& w, const PixelSize& size, const RECT& client)
 {
     const HWND hwnd = w.hwnd;
     const std::optional<SizeRules> rules = rulesToKeep(w);
     NativeWindow* still = windowOf(windows_, hwnd);
     if (!still) return;
-    if (!rules || rules->keptBy(size.width, size.height) || rules->aspectX == 0 || rules->aspectY == 0) {
+    // The edge dragged, told by what changed since the compositor's last size: the compositor keeps
+    // to its own idea of the other side while it drags, so that a side stays a side.
+    const PixelSize before = still->proposed.width > 0 ? still->proposed : PixelSize{client.right, client.bottom};
+    const bool wider = size.width != before.width;
+    const bool taller = size.height != before.height;
+    if (wider || taller) still->draggedEdge = wider && taller ? WMSZ_BOTTOMRIGHT : wider ? WMSZ_RIGHT : WMSZ_BOTTOM;
+    still->proposed = size;
+    if (!rules || rules->keptBy(size.width, size.height)) {
         mirrored([&] { applyClientSize(hwnd, size.width, size.height); });
         return;
     }
-    // The compositor's size is the most the window may take: the edge whose rule shrinks it.
-    const bool tooTall = static_cast<long long>(size.width) * rules->aspectY <
-                         static_cast<long long>(size.height) * rules->aspectX;
-    const WPARAM edge = tooTall ? WMSZ_BOTTOMRIGHT : WMSZ_BOTTOM;
+    const WPARAM edge = still->draggedEdge;
     const RECT& at = still->coreOuter;
     const RECT proposed{at.left, at.top, at.left + still->frame.left + size.width + still->frame.right,
                         at.top + still->frame.top + size.height + still->frame.bottom};

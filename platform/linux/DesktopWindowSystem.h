@@ -70,7 +70,7 @@ private:
     // DesktopResizes.cpp: the desktop's resizes told to the core, and corrected where they broke
     // the window procedure's rules, with the desktop's real size as the last word.
     void noteDesktopResize(NativeWindow& w);
-    void keepRulesNow(NativeWindow& w, const PixelSize& size);
+    void keepRulesNow(NativeWindow& w, const PixelSize& size, const RECT& client);
     std::optional<SizeRules> rulesToKeep(NativeWindow& w);
     void correctOnDesktop(NativeWindow& w, WPARAM edge, const RECT& proposed);
     void finishUserResizes();

@@ -992,10 +992,9 @@ weston_drag() {
   sleep 0.5
   xdotool mouseup 1
 }
-# A drag of the frame on weston ends where it put the window, within the 16:9 rule: the right edge
-# pulled in 500 px keeps the width and takes the height the rule gives it; a corner pulled out by
-# (300, 100) keeps the height the drag gave and the width the rule gives (the compositor's size
-# is the most the window may take).
+# A drag of the frame on weston ends where it put the window, within the 16:9 rule of the game's
+# sizing: the right edge pulled in 500 px keeps the width and takes the height the rule gives it,
+# a corner pulled out the same, and the bottom edge pulled up keeps the height and takes the width.
 run_wayland_drag() {
   start_x
   start_weston
@@ -1004,10 +1003,13 @@ run_wayland_drag() {
   local w h x y drag want got
   read -r w h x y < <(weston_client_box before)
   [ "$w x $h" = "1280 x 720" ] || { fail "the window opened at ${w}x$h"; return; }
-  for drag in "right -500 0 780x438" "corner 300 100 956x538"; do
+  for drag in "right -500 0 780x438" "corner 300 100 1080x607" "bottom 0 -100 901x507"; do
     read -r _ dx dy want <<<"$drag"
-    if [ "${drag%% *}" = right ]; then weston_drag $((x + w + 3)) $((y + h / 2)) "$dx" "$dy"
-    else weston_drag $((x + w + 3)) $((y + h + 3)) "$dx" "$dy"; fi
+    case ${drag%% *} in
+      right) weston_drag $((x + w + 3)) $((y + h / 2)) "$dx" "$dy" ;;
+      corner) weston_drag $((x + w + 3)) $((y + h + 3)) "$dx" "$dy" ;;
+      bottom) weston_drag $((x + w / 2)) $((y + h + 3)) "$dx" "$dy" ;;
+    esac
     sleep 1.5
     read -r w h x y < <(weston_client_box "after-${drag%% *}")
     got="${w}x$h"
