@@ -5,6 +5,7 @@
 #include "platform/core/BackendServices.h"
 #include "platform/linux/DesktopWindowSystem.h"
 #include "platform/linux/MonotonicClock.h"
+#include "platform/linux/SizingEdge.h"
 #include "platform/linux/X11Desktop.h"
 
 namespace platform::desktop {
@@ -74,9 +75,7 @@ void DesktopWindowSystem::keepRulesNow(NativeWindow& w, const PixelSize& size, c
     // The edge dragged, told by what changed since the compositor's last size: the compositor keeps
     // to its own idea of the other side while it drags, so that a side stays a side.
     const PixelSize before = still->proposed.width > 0 ? still->proposed : PixelSize{client.right, client.bottom};
-    const bool wider = size.width != before.width;
-    const bool taller = size.height != before.height;
-    if (wider || taller) still->draggedEdge = wider && taller ? WMSZ_BOTTOMRIGHT : wider ? WMSZ_RIGHT : WMSZ_BOTTOM;
+    still->draggedEdge = proposedEdge(before.width, before.height, size.width, size.height, still->draggedEdge);
     still->proposed = size;
     if (!rules || rules->keptBy(size.width, size.height)) {
         mirrored([&] { applyClientSize(hwnd, size.width, size.height); });
