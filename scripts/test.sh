@@ -4,6 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh test
+# The page the browser tests play (build/web).
+./scripts/web.sh
 cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DVANTOREL_SANITIZE=ON -DVANTOREL_WERROR=ON -DVANTOREL_TESTS=ON
 cmake --build build/sanitize -j"$(nproc)"
 cd build/sanitize

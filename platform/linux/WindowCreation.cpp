@@ -7,6 +7,7 @@
 #include "platform/core/BackendServices.h"
 #include "platform/core/StartReport.h"
 #include "platform/linux/DesktopWindowSystem.h"
+#include "platform/linux/SdlWorkarounds.h"
 #include "platform/linux/VulkanStandIn.h"
 #include "platform/linux/X11Desktop.h"
 
@@ -30,10 +31,11 @@ FrameExtents DesktopWindowSystem::createNativeWindow(HWND hwnd, const NativeWind
     const int height = std::max(1, info.outerHeight);
     const char* title = info.title ? info.title : "";
     {
-        // On Wayland, a window without OpenGL (see VulkanStandIn.h).
+        // On Wayland, a window without OpenGL: an SDL that would give it OpenGL all the same is
+        // handed the stand-in (see VulkanStandIn.h).
         std::optional<VulkanStandIn> standIn;
         if (video_.desktop() == Desktop::Wayland) {
-            flags |= standIn.emplace().windowFlags();
+            if (sdlWorkarounds().vulkanStandInOnWayland) flags |= standIn.emplace().windowFlags();
             // Buffers at the output's own pixels (SDL tells the compositor their scale).
             flags |= SDL_WINDOW_ALLOW_HIGHDPI;
         }

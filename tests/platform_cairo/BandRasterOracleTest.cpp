@@ -366,8 +366,8 @@ protected:
     void SetUp() override
     {
         LayerTest::SetUp();
-        platform::cairo::allowWideVectors(GetParam());
         makeTarget(kWidth, kHeight, 96);
+        platform::cairo::useWideVectors(target, GetParam());
         ASSERT_EQ(S_OK, DWriteCreateFactory(DWRITE_FACTORY_TYPE_SHARED, IID_IDWriteFactory,
                                             reinterpret_cast<IUnknown**>(&write)));
         ASSERT_EQ(S_OK, write->CreateTextFormat(L"Veranda", nullptr, DWRITE_FONT_WEIGHT_NORMAL,
@@ -395,7 +395,6 @@ protected:
     }
     void TearDown() override
     {
-        platform::cairo::allowWideVectors(true);
         for (IUnknown* held : {static_cast<IUnknown*>(resources.glyph), static_cast<IUnknown*>(resources.scale),
                                static_cast<IUnknown*>(resources.tint), static_cast<IUnknown*>(resources.context)})
             if (held != nullptr) held->Release();

@@ -13,7 +13,7 @@
 #include <typeinfo>
 
 #include "game/GameState.h"
-#include "platform/cairo/Inspect.h"
+#include "platform/cairo/inspect/Inspect.h"
 #include "screens/HeadlessRun.h"
 
 namespace {
@@ -32,7 +32,6 @@ const Played& played()
 {
     static const Played once = [] {
         Played p;
-        platform::cairo::checkSkippedBands(true);
         hl::checkChangedRows(true);
         headlessrun::Script s;
         // The title and the table stand still; the window changes size under them.
@@ -61,9 +60,9 @@ const Played& played()
         s.at(22.0, [] { hl::resizeClient(1280, 720); });
         const auto everyPass = [&p](std::int64_t) {
             if (const auto& screen = GameState::instance().currentScreen) p.screens.insert(typeid(*screen).name());
+            p.bands += platform::cairo::checkLastFrame(GameState::instance().renderer.renderTarget);
         };
         p.exitCode = s.run(100.0, everyPass);
-        p.bands = platform::cairo::skippedBands();
         p.rows = hl::changedRowsCheck();
         p.lostPresents = hl::lostPresentCount();
         return p;
