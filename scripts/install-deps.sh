@@ -49,7 +49,7 @@ test_packages=(
 # (sway, headless) and jq to read what it says, a window manager that reads the Motif hints, and the
 # X libraries of the desktop measuring aid.
 test_packages+=(
-  weston sway jq icewm libxdamage-dev libxtst-dev
+  weston sway jq icewm libxdamage-dev libxtst-dev dbus-daemon
 )
 
 # Only the tests: window managers that impose sizes of their own (i3's tiles; KWin's quick tiling,

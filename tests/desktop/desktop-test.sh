@@ -412,28 +412,45 @@ run_startfail() {
   expect_start_failure '^vantorel: no desktop to open a window on: ' DISPLAY=:65000
 }
 
-# The leak checker, through a program linked as the game is ($game is that probe here).
+# The leak checker, through a program linked as the game is ($game is that probe here). A program
+# that leaks nothing of its own passes, and every leak of ours is reported, whatever D-Bus does:
+# with no session bus address (libdbus then starts a bus for the X display where dbus-x11 is
+# installed, and fails where it is not), with an address where no bus listens, and with a bus.
 run_leaks() {
   start_x
-  export LSAN_OPTIONS=print_suppressions=1
-  local status
-  "$game" >"$work/clean.log" 2>&1
-  status=$?
-  if [ $status -eq 0 ] && ! grep -q "LeakSanitizer" "$work/clean.log"; then
-    pass "no leak reported where only the libraries leak"
-  else
-    fail "clean run: status $status"; cat "$work/clean.log"
-  fi
-  grep -q "libdbus-1.so" "$work/clean.log" && pass "D-Bus's leak at exit was there, and suppressed by name" \
-    || fail "no suppressed D-Bus leak seen: $(cat "$work/clean.log")"
-  "$game" leak >"$work/leak.log" 2>&1
-  status=$?
-  if [ $status -ne 0 ] && grep -q "LeakSanitizer: detected memory leaks" "$work/leak.log" &&
-     grep -q "loseABlockOfOurOwn" "$work/leak.log"; then
-    pass "a leak of ours is reported (status $status)"
-  else
-    fail "our leak was not reported: status $status"; cat "$work/leak.log"
-  fi
+  command -v dbus-daemon >/dev/null || { echo "skipped: dbus-daemon is not installed"; exit 77; }
+  export LSAN_OPTIONS=print_suppressions=0
+  dbus-daemon --session --nofork --address="unix:path=$work/bus" >"$work/dbus.log" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 100); do
+    [ -S "$work/bus" ] && break
+    sleep 0.1
+  done
+  [ -S "$work/bus" ] || { fail "the private session bus did not start"; cat "$work/dbus.log"; return; }
+  local bus status
+  for bus in unset "unix:path=$work/no-bus" "unix:path=$work/bus"; do
+    local with=(env DBUS_SESSION_BUS_ADDRESS="$bus")
+    [ "$bus" = unset ] && with=(env -u DBUS_SESSION_BUS_ADDRESS)
+    "${with[@]}" "$game" >"$work/clean.log" 2>&1
+    status=$?
+    if [ $status -eq 0 ] && ! grep -q "LeakSanitizer" "$work/clean.log"; then
+      pass "session bus $bus: no leak reported where the program loses nothing"
+    else
+      fail "session bus $bus: clean run: status $status"; cat "$work/clean.log"
+    fi
+    local probe function
+    for probe in leak:loseABlockOfOurOwn fontconfig-leak:loseAPatternOfOurOwn; do
+      function=${probe#*:}
+      "${with[@]}" "$game" "${probe%%:*}" >"$work/leak.log" 2>&1
+      status=$?
+      if [ $status -ne 0 ] && grep -q "LeakSanitizer: detected memory leaks" "$work/leak.log" &&
+         grep -q "in $function" "$work/leak.log"; then
+        pass "session bus $bus: $function's leak is reported (status $status)"
+      else
+        fail "session bus $bus: $function's leak was not reported: status $status"; cat "$work/leak.log"
+      fi
+    done
+  done
 }
 
 # Client sizes after a resize settle: 16:9 within a pixel of rounding, and at least 400 x 225.
@@ -1177,6 +1194,22 @@ run_wayland_onscreen() {
   grep -E "^\[ *(OK|FAILED|PASSED) *\]|Failure|Expected|Which is|actual" "$work/game.log" | head -60
   [ $status -eq 0 ] && pass "backend tests on weston" || fail "backend tests on weston: status $status"
   : >"$work/game.log"
+}
+
+# The still-frame tests ($game is that test program): under openbox on X11, and on weston, whose
+# output window on the X server they read the screen from.
+run_still_tests() {
+  "$game" >"$work/game.log" 2>&1
+  local status=$?
+  grep -E "^\[ *(OK|FAILED|PASSED) *\]|Failure|Expected|Which is|actual|first at" "$work/game.log" | head -60
+  [ $status -eq 0 ] && pass "still frames against full redraws on $1" || fail "still frames on $1: status $status"
+  : >"$work/game.log"
+}
+run_still() { start_x; start_wm; run_still_tests X11; }
+run_wayland_still() {
+  start_x
+  start_weston
+  STILL_FRAME_OUTPUT_WINDOW=$weston_window run_still_tests weston
 }
 
 "run_${case_name}"
