@@ -1185,6 +1185,72 @@ run_wayland_scale2() {
     || fail "not the replay's frame at 192 DPI"
 }
 
+# Where the red text of image $1 begins: X Y.
+red_origin() { convert "$1" -fuzz 30% -fill black +opaque "#ff0000" -format "%@" info: | tr 'x+' '  ' | awk '{print $3, $4}'; }
+# Whether shot $1 of a whole desktop holds the replay's title or high-score frame at W x H ($2, $3)
+# and DPI $4 pixel for pixel, wherever the desktop put the window (found by the frame's red text).
+holds_replay() {
+  local name=$1 w=$2 h=$3 dpi=$4 base screen sx sy rx ry
+  replay_frames "$w" "$h" "$dpi"
+  base="$work/replay-$w-$h-$dpi"
+  read -r sx sy < <(red_origin "$work/$name.png")
+  for screen in title scores; do
+    read -r rx ry < <(red_origin "$base-$screen.png")
+    [ "$sx" -ge "$rx" ] && [ "$sy" -ge "$ry" ] || continue
+    convert "$work/$name.png" -crop "${w}x$h+$((sx - rx))+$((sy - ry))" +repage "$work/$name-client.png"
+    [ "$(compare -metric AE "$work/$name-client.png" "$base-$screen.png" null: 2>&1)" = 0 ] && return 0
+  done
+  return 1
+}
+# Shots of the whole X screen, twenty of them, until one holds the replay's frame at 2560 x 1440
+# and 192 DPI: the game on an output scaled by 2, drawn at the output's own pixels.
+expect_scale2_frames() {
+  for _ in $(seq 20); do
+    shot root "$1"
+    holds_replay "$1" 2560 1440 192 && { pass "$1: drawn at the output's pixels, the replay's frame at 192 DPI"; return; }
+    sleep 0.5
+  done
+  fail "$1: no frame of the replay's at 2560 x 1440 and 192 DPI: $(tail -3 "$work/game.log")"
+}
+# A compositor nested in the private X server: waits for its Wayland socket, then points the game
+# at it.
+wait_compositor() {
+  local name=$1
+  for _ in $(seq 300); do
+    [ -S "$XDG_RUNTIME_DIR/wayland-test" ] && break
+    sleep 0.1
+  done
+  [ -S "$XDG_RUNTIME_DIR/wayland-test" ] || { echo "FAIL: $name did not start"; tail -20 "$work/$name.log"; exit 1; }
+  export WAYLAND_DISPLAY=wayland-test SDL_VIDEODRIVER=wayland
+}
+
+# GNOME's mutter nested, its one monitor scaled by 2.
+run_wayland_mutter_scale2() {
+  command -v mutter >/dev/null || { echo "skipped: mutter is not installed"; exit 77; }
+  start_x 2800x1800
+  MUTTER_DEBUG_DUMMY_MODE_SPECS=2800x1800 MUTTER_DEBUG_DUMMY_MONITOR_SCALES=2 \
+    dbus-run-session -- mutter --nested --wayland --no-x11 --wayland-display=wayland-test >"$work/mutter.log" 2>&1 &
+  pids+=($!)
+  wait_compositor mutter
+  start_game
+  expect_scale2_frames mutter
+}
+
+# KDE's KWin on Wayland, windowed in the private X server at scale 2. Debian's kwin_wayland has
+# the file capability cap_sys_resource, which a process without it may not run: a copy has none.
+run_wayland_kwin_scale2() {
+  command -v kwin_wayland >/dev/null || { echo "skipped: kwin_wayland is not installed"; exit 77; }
+  start_x 2800x1800
+  cp "$(command -v kwin_wayland)" "$work/kwin_wayland"
+  # Drawn with QPainter: OpenGL in software would cost every test running beside this one.
+  KWIN_COMPOSE=Q dbus-run-session -- "$work/kwin_wayland" --x11-display "$DISPLAY" --width 1400 --height 900 \
+    --scale 2 --socket wayland-test >"$work/kwin.log" 2>&1 &
+  pids+=($!)
+  wait_compositor kwin
+  start_game
+  expect_scale2_frames kwin
+}
+
 # The backend's own tests on weston: here $game is that test program.
 run_wayland_onscreen() {
   start_x
