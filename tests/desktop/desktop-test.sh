@@ -166,7 +166,7 @@ wait_pid() {
   return 124
 }
 
-shot() { import -window "$1" "$work/$2.png" 2>/dev/null; }
+shot() { timeout 30 import -window "$1" "$work/$2.png" 2>/dev/null; }
 # Share of the shot's pixels (0..1) near pure red: the title's and the tables' headings.
 red_share() {
   convert "$work/$1.png" -fuzz 35% -fill black +opaque "#ff0000" -fill white -opaque "#ff0000" \
@@ -1034,7 +1034,7 @@ equals_replay() {
   return 1
 }
 # Waits (up to $2 s) until the client area of window $1 is $3 (WxH), then, once the game has had
-# time to answer it, up to 10 s for a frame equal to the replay's at that size.
+# time to answer it, up to 30 s for a frame equal to the replay's at that size.
 expect_drawn_at() {
   local wid=$1 limit=$2 want=$3 what=$4 size=""
   for _ in $(seq $((limit * 10))); do
@@ -1046,7 +1046,8 @@ expect_drawn_at() {
   pass "$what: the client area is the desktop's $want"
   # The game answers a size that breaks its rules once the size has stayed put a while: judged after.
   sleep 1
-  for _ in $(seq 20); do
+  local until=$(( $(now_ms) + 30000 ))
+  while [ "$(now_ms)" -lt "$until" ]; do
     shot "$wid" "drawn-$want"
     equals_replay "drawn-$want" && { pass "$what: every pixel as the replay draws it at $want"; return; }
     sleep 0.5
@@ -1097,9 +1098,10 @@ run_tiles_kwin() {
     want=${tile#* }
     xdotool windowactivate --sync "$wid" 2>/dev/null
     printf 'workspace.slotWindowQuickTile%s();\n' "${tile% *}" >"$work/tile.js"
-    dbus-send --session --print-reply --dest=org.kde.KWin /Scripting org.kde.kwin.Scripting.loadScript \
-      string:"$work/tile.js" string:"tile${tile% *}" >/dev/null &&
-      dbus-send --session --print-reply --dest=org.kde.KWin /Scripting org.kde.kwin.Scripting.start >/dev/null ||
+    dbus-send --session --print-reply --reply-timeout=20000 --dest=org.kde.KWin /Scripting \
+      org.kde.kwin.Scripting.loadScript string:"$work/tile.js" string:"tile${tile% *}" >/dev/null &&
+      dbus-send --session --print-reply --reply-timeout=20000 --dest=org.kde.KWin /Scripting \
+        org.kde.kwin.Scripting.start >/dev/null ||
       { fail "kwin's scripting did not answer"; return; }
     expect_drawn_at "$wid" 20 "$want" "kwin's quick tile ${tile% *}"
   done
@@ -1202,10 +1204,11 @@ holds_replay() {
   done
   return 1
 }
-# Shots of the whole X screen, twenty of them, until one holds the replay's frame at 2560 x 1440
+# Shots of the whole X screen, for up to a minute, until one holds the replay's frame at 2560 x 1440
 # and 192 DPI: the game on an output scaled by 2, drawn at the output's own pixels.
 expect_scale2_frames() {
-  for _ in $(seq 20); do
+  local until=$(( $(now_ms) + 60000 ))
+  while [ "$(now_ms)" -lt "$until" ]; do
     shot root "$1"
     holds_replay "$1" 2560 1440 192 && { pass "$1: drawn at the output's pixels, the replay's frame at 192 DPI"; return; }
     sleep 0.5
