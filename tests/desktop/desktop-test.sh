@@ -788,6 +788,7 @@ run_wayland_sway_scale2() {
   game_pid=$!
   pids+=("$game_pid")
   wait_sway_focus focused 60 || { fail "no game window on sway: $(cat "$work/game.log")"; return; }
+  replay_frames 2560 1440 192
   local rect x y w h
   for _ in $(seq 40); do
     # The client area in sway's units, from its tree.
@@ -1044,8 +1045,10 @@ expect_drawn_at() {
   done
   [ "$size" = "$want" ] || { fail "$what: client $size, the desktop gave $want"; return; }
   pass "$what: the client area is the desktop's $want"
-  # The game answers a size that breaks its rules once the size has stayed put a while: judged after.
+  # The game answers a size that breaks its rules once the size has stayed put a while: judged
+  # after that, and after the replay has drawn its frames (which takes a while on a loaded machine).
   sleep 1
+  replay_frames "${want%x*}" "${want#*x}"
   local until=$(( $(now_ms) + 30000 ))
   while [ "$(now_ms)" -lt "$until" ]; do
     shot "$wid" "drawn-$want"
@@ -1173,7 +1176,8 @@ run_wayland_scale2() {
   weston_extra=(--width=1400 --height=900 --scale=2)
   start_weston
   start_game
-  weston_shows title 60 title_shown || { fail "no title on weston: $(cat "$work/game.log")"; return; }
+  weston_shows title 120 title_shown || { fail "no title on weston: $(cat "$work/game.log")"; return; }
+  replay_frames 2560 1440 192
   local w h x y
   for _ in $(seq 20); do
     read -r w h x y < <(weston_client_box scaled 2)
@@ -1207,6 +1211,7 @@ holds_replay() {
 # Shots of the whole X screen, for up to a minute, until one holds the replay's frame at 2560 x 1440
 # and 192 DPI: the game on an output scaled by 2, drawn at the output's own pixels.
 expect_scale2_frames() {
+  replay_frames 2560 1440 192
   local until=$(( $(now_ms) + 60000 ))
   while [ "$(now_ms)" -lt "$until" ]; do
     shot root "$1"
