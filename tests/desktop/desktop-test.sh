@@ -107,12 +107,13 @@ start_wm() { start_window_manager openbox openbox --sm-disable; }
 # window takes the keys xdotool types and passes them to the focused Wayland window. The game is
 # then told to use Wayland.
 weston_window=""
+weston_extra=()  # more of weston's options, for a case that needs another output
 start_weston() {
   command -v weston >/dev/null || { echo "skipped: weston is not installed"; exit 77; }
   # The pixman renderer: drawing the desktop with OpenGL in software would cost every test running
   # beside this one.
   weston --backend=x11-backend.so --use-pixman --socket=wayland-test --width=1600 --height=1000 --idle-time=0 \
-    >"$work/weston.log" 2>&1 &
+    "${weston_extra[@]}" >"$work/weston.log" 2>&1 &
   pids+=($!)
   weston_pid=$!
   for _ in $(seq 100); do
@@ -171,7 +172,7 @@ wait_pid() {
   return 124
 }
 
-shot() { import -window "$1" "$work/$2.png" 2>/dev/null; }
+shot() { timeout 30 import -window "$1" "$work/$2.png" 2>/dev/null; }
 # Share of the shot's pixels (0..1) near pure red: the title's and the tables' headings.
 red_share() {
   convert "$work/$1.png" -fuzz 35% -fill black +opaque "#ff0000" -fill white -opaque "#ff0000" \
@@ -901,6 +902,8 @@ desktop_user_home=""
 desktop_user_game=""
 as_user=()
 as_desktop_user=()
+sway_output="1600x1000"  # its headless output's resolution, and maybe scale ("2800x1800 scale 2")
+sway_extra=""            # more lines of its configuration
 desktop_user_sdl=()  # the SDL under test, where it is not the system's
 desktop_user_prefix() {
   as_desktop_user=(env -i PATH="$PATH" HOME="$desktop_user_home" XDG_RUNTIME_DIR="$desktop_user_home/runtime"
@@ -932,7 +935,8 @@ prepare_sway() {
   desktop_user_game="$desktop_user_home/game/$(basename "$game")"
   [ ${#as_user[@]} -eq 0 ] || chown -R nobody: "$desktop_user_home"
   # A headless output and no input devices; a window asking to be raised is raised.
-  printf 'output HEADLESS-1 resolution 1600x1000\nfocus_on_window_activation focus\nxwayland disable\n' \
+  printf 'output HEADLESS-1 resolution %s\nfocus_on_window_activation focus\nxwayland disable\n%s\n' "$sway_output" \
+    "$sway_extra" \
     >"$desktop_user_home/sway.conf"
 }
 sway_pid=""
@@ -991,6 +995,36 @@ run_wayland_raise() {
   [ "$shown" = 1 ] && pass "its workspace is shown again" || fail "workspace shown: $shown"
   "${as_desktop_user[@]}" swaymsg "[title=\"^$title\$\"] kill" >/dev/null
   expect_clean_exit "closing through sway"
+}
+
+# On sway with its output scaled by 2, the game's window floating (in a tile sway centres the
+# 16:9 window the game keeps): drawn at the output's own pixels, every pixel as the replay draws
+# it at 192 DPI.
+run_wayland_sway_scale2() {
+  command -v grim >/dev/null || { echo "skipped: grim is not installed"; exit 77; }
+  sway_output="2800x1800 scale 2"
+  sway_extra="for_window [title=\"^$title\$\"] floating enable"
+  start_sway
+  "${as_desktop_user[@]}" "$desktop_user_game" >"$work/game.log" 2>&1 &
+  game_pid=$!
+  pids+=("$game_pid")
+  wait_sway_focus focused 60 || { fail "no game window on sway: $(cat "$work/game.log")"; return; }
+  replay_frames 2560 1440 192
+  local rect x y w h
+  for _ in $(seq 40); do
+    # The client area in sway's units, from its tree.
+    rect=$("${as_desktop_user[@]}" swaymsg -t get_tree 2>/dev/null | jq -r --arg title "$title" \
+      '.. | objects | select(.name? == $title) | "\(.rect.x + .window_rect.x) \(.rect.y + .window_rect.y) \(.window_rect.width) \(.window_rect.height)"')
+    read -r x y w h <<<"$rect"
+    [ -n "$h" ] || { sleep 0.25; continue; }
+    "${as_desktop_user[@]}" grim -g "$x,$y ${w}x$h" - >"$work/sway-client.png" 2>/dev/null
+    equals_replay sway-client 192 && break
+    sleep 0.25
+  done
+  [ "${w}x$h" = 1280x720 ] && pass "a 1280 x 720 window in sway's units" || fail "sway's window: $rect"
+  [ "$(identify -format "%wx%h" "$work/sway-client.png" 2>/dev/null)" = 2560x1440 ] &&
+    equals_replay sway-client 192 && pass "drawn at the output's pixels: the replay's frame at 2560 x 1440, 192 DPI" \
+    || fail "not the replay's frame at 192 DPI"
 }
 
 # Full screen through the window manager keeps the screen's own shape (16:10 here), however the
@@ -1197,6 +1231,253 @@ run_onscreen_noshm() {
   [ $status -eq 0 ] && pass "on-screen backend tests without shared memory" \
     || fail "on-screen backend tests without shared memory: status $status"
   : >"$work/game.log"
+}
+
+# What the replay tool draws at a client size (and DPI): the title at 1 s and the high-score table
+# at 6 s, the two screens a game left alone shows; neither moves.
+replay="${VANTOREL_REPLAY:-$(dirname "$game")/vantorel-replay}"
+replay_frames() {  # replay_frames W H [DPI]: writes $work/replay-W-H-DPI-{title,scores}.png
+  local w=$1 h=$2 dpi=${3:-96} base
+  base="$work/replay-$w-$h-$dpi"
+  [ -s "$base-title.png" ] && return 0
+  printf '0.1 resize %s %s\n1 snap %s\n6 snap %s\n' "$w" "$h" "$base-title.png" "$base-scores.png" >"$base.txt"
+  "$replay" --dpi "$dpi" --until 6.5 "$base.txt" >/dev/null 2>&1
+}
+# Whether shot $1 (exactly a client area) is the replay's title or high-score frame at its size,
+# pixel for pixel.
+equals_replay() {
+  local name=$1 dpi=${2:-96} w h base screen
+  read -r w h < <(identify -format "%w %h" "$work/$name.png")
+  replay_frames "$w" "$h" "$dpi"
+  base="$work/replay-$w-$h-$dpi"
+  for screen in title scores; do
+    [ "$(compare -metric AE "$work/$name.png" "$base-$screen.png" null: 2>&1)" = 0 ] && return 0
+  done
+  return 1
+}
+# Waits (up to $2 s) until the client area of window $1 is $3 (WxH), then, once the game has had
+# time to answer it, up to 30 s for a frame equal to the replay's at that size.
+expect_drawn_at() {
+  local wid=$1 limit=$2 want=$3 what=$4 size=""
+  for _ in $(seq $((limit * 10))); do
+    size=$(client_size "$wid")
+    [ "$size" = "$want" ] && break
+    sleep 0.1
+  done
+  [ "$size" = "$want" ] || { fail "$what: client $size, the desktop gave $want"; return; }
+  pass "$what: the client area is the desktop's $want"
+  # The game answers a size that breaks its rules once the size has stayed put a while: judged
+  # after that, and after the replay has drawn its frames (which takes a while on a loaded machine).
+  sleep 1
+  replay_frames "${want%x*}" "${want#*x}"
+  local until=$(( $(now_ms) + 30000 ))
+  while [ "$(now_ms)" -lt "$until" ]; do
+    shot "$wid" "drawn-$want"
+    equals_replay "drawn-$want" && { pass "$what: every pixel as the replay draws it at $want"; return; }
+    sleep 0.5
+  done
+  fail "$what: the frame is not the replay's at $want"
+}
+
+# i3 tiles its windows whatever their size hints say: a tall and a flat tile, each the whole
+# screen less i3's border and title.
+run_tiles_i3() {
+  command -v i3 >/dev/null || { echo "skipped: i3 is not installed"; exit 77; }
+  local screen tile wid
+  printf '# i3 config file (v4)\nfont pango:DejaVu Sans 8\n' >"$work/i3.conf"
+  for screen in 800x1000 1920x500; do
+    start_x "$screen"
+    start_window_manager i3 i3 -c "$work/i3.conf"
+    start_game
+    wid=$(wait_window 60) || { fail "$screen: no window"; return; }
+    # i3's normal border: two pixels each side below a title as tall as its font's line.
+    tile="$(( ${screen%x*} - 4 ))x$(( ${screen#*x} - $(xwininfo -id "$wid" | awk '/Absolute upper-left Y/{print $4}') - 2 ))"
+    expect_drawn_at "$wid" 20 "$tile" "i3, a $screen screen's tile"
+    kill "$game_pid"
+    wait "$game_pid" 2>/dev/null
+  done
+}
+
+# KWin on X11 tiles a window to half the screen (Meta+Left, Meta+Up): here through its scripting,
+# which runs the same quick tiling. No decoration plugin is installed, so the frame is bare.
+run_tiles_kwin() {
+  for tool in kwin_x11 dbus-run-session dbus-send; do
+    command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
+  done
+  start_x 1600x1000
+  dbus-run-session -- bash -c 'echo "$DBUS_SESSION_BUS_ADDRESS" >"$1/bus"; exec kwin_x11' kwin "$work" \
+    >"$work/kwin.log" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 200); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.1
+  done
+  export DBUS_SESSION_BUS_ADDRESS
+  DBUS_SESSION_BUS_ADDRESS=$(cat "$work/bus")
+  start_game
+  local wid tile want
+  wid=$(wait_window 60) || { fail "no window under kwin: $(tail -5 "$work/kwin.log")"; return; }
+  # A flat tile, then a tall one (Meta+Left on a window tiled at the top gives the left half).
+  for tile in "Top 1600x500" "Left 800x1000"; do
+    want=${tile#* }
+    xdotool windowactivate --sync "$wid" 2>/dev/null
+    printf 'workspace.slotWindowQuickTile%s();\n' "${tile% *}" >"$work/tile.js"
+    dbus-send --session --print-reply --reply-timeout=20000 --dest=org.kde.KWin /Scripting \
+      org.kde.kwin.Scripting.loadScript string:"$work/tile.js" string:"tile${tile% *}" >/dev/null &&
+      dbus-send --session --print-reply --reply-timeout=20000 --dest=org.kde.KWin /Scripting \
+        org.kde.kwin.Scripting.start >/dev/null ||
+      { fail "kwin's scripting did not answer"; return; }
+    expect_drawn_at "$wid" 20 "$want" "kwin's quick tile ${tile% *}"
+  done
+}
+
+# Weston's X11 backend moves its pointer by the steps of the X server's: both are put in the top
+# left corner first, after which they go together.
+weston_pointer_sync() {
+  local w h
+  read -r w h < <(xdotool getdisplaygeometry)
+  xdotool mousemove $((w - 1)) $((h - 1)); sleep 0.1
+  xdotool mousemove 0 0; sleep 0.1
+}
+# The game's client area in weston's shot $1: the box of its black pixels below weston's panel
+# (32 units tall, $2 pixels a unit), with the pointer parked on the panel so that its outline does
+# not count. Prints W H X Y.
+weston_client_box() {
+  local panel=$((34 * ${2:-1}))
+  weston_pointer_sync
+  xdotool mousemove 800 12
+  sleep 0.5
+  shot "$weston_window" "$1"
+  convert "$work/$1.png" -crop "+0+$panel" +repage -fill white +opaque "#000000" -format "%@" info: |
+    tr 'x+' '  ' | awk -v panel="$panel" '{print $1, $2, $3, $4 + panel}'
+}
+# Drags with the left button from ($1,$2) by ($3,$4), in twenty steps, pausing before the release
+# (long enough for any correction of a finished drag to have come).
+weston_drag() {
+  local x0=$1 y0=$2 dx=$3 dy=$4 i
+  weston_pointer_sync
+  xdotool mousemove "$x0" "$y0"; sleep 0.2
+  xdotool mousedown 1; sleep 0.2
+  for i in $(seq 20); do xdotool mousemove $((x0 + dx * i / 20)) $((y0 + dy * i / 20)); sleep 0.05; done
+  sleep 0.5
+  xdotool mouseup 1
+}
+# A drag of the frame on weston ends where it put the window, within the 16:9 rule of the game's
+# sizing: the right edge pulled in 500 px keeps the width and takes the height the rule gives it,
+# a corner pulled out the same, and the bottom edge pulled up keeps the height and takes the width.
+run_wayland_drag() {
+  start_x
+  start_weston
+  start_game
+  weston_shows title 60 title_shown || { fail "no title on weston: $(cat "$work/game.log")"; return; }
+  local w h x y drag want got
+  read -r w h x y < <(weston_client_box before)
+  [ "$w x $h" = "1280 x 720" ] || { fail "the window opened at ${w}x$h"; return; }
+  for drag in "right -500 0 780x438" "corner 300 100 1080x607" "bottom 0 -100 901x507"; do
+    read -r _ dx dy want <<<"$drag"
+    case ${drag%% *} in
+      right) weston_drag $((x + w + 3)) $((y + h / 2)) "$dx" "$dy" ;;
+      corner) weston_drag $((x + w + 3)) $((y + h + 3)) "$dx" "$dy" ;;
+      bottom) weston_drag $((x + w / 2)) $((y + h + 3)) "$dx" "$dy" ;;
+    esac
+    sleep 1.5
+    read -r w h x y < <(weston_client_box "after-${drag%% *}")
+    got="${w}x$h"
+    [ "$got" = "$want" ] && pass "a drag of the ${drag%% *} by ($dx, $dy) ends at $got" \
+      || fail "a drag of the ${drag%% *} by ($dx, $dy) ended at $got, wanted $want"
+  done
+  kill -0 "$game_pid" 2>/dev/null && pass "still running after the drags" || fail "the game ended"
+}
+
+# On an output scaled by 2 the game draws at the output's own pixels, as X11 does at 192 DPI: a
+# 2560 x 1440 client, every pixel as the replay draws it at 192 DPI.
+run_wayland_scale2() {
+  xvfb_extra=()
+  start_x 2800x1800
+  weston_extra=(--width=1400 --height=900 --scale=2)
+  start_weston
+  start_game
+  weston_shows title 120 title_shown || { fail "no title on weston: $(cat "$work/game.log")"; return; }
+  replay_frames 2560 1440 192
+  local w h x y
+  for _ in $(seq 20); do
+    read -r w h x y < <(weston_client_box scaled 2)
+    convert "$work/scaled.png" -crop "${w}x$h+$x+$y" +repage "$work/client.png"
+    [ "${w}x$h" = 2560x1440 ] && equals_replay client 192 && break
+    sleep 0.5
+  done
+  [ "${w}x$h" = 2560x1440 ] && pass "a 2560 x 1440 client on the output scaled by 2" \
+    || { fail "client ${w}x$h on the output scaled by 2"; return; }
+  equals_replay client 192 && pass "drawn at the output's pixels: the replay's frame at 192 DPI" \
+    || fail "not the replay's frame at 192 DPI"
+}
+
+# Where the red text of image $1 begins: X Y.
+red_origin() { convert "$1" -fuzz 30% -fill black +opaque "#ff0000" -format "%@" info: | tr 'x+' '  ' | awk '{print $3, $4}'; }
+# Whether shot $1 of a whole desktop holds the replay's title or high-score frame at W x H ($2, $3)
+# and DPI $4 pixel for pixel, wherever the desktop put the window (found by the frame's red text).
+holds_replay() {
+  local name=$1 w=$2 h=$3 dpi=$4 base screen sx sy rx ry
+  replay_frames "$w" "$h" "$dpi"
+  base="$work/replay-$w-$h-$dpi"
+  read -r sx sy < <(red_origin "$work/$name.png")
+  for screen in title scores; do
+    read -r rx ry < <(red_origin "$base-$screen.png")
+    [ "$sx" -ge "$rx" ] && [ "$sy" -ge "$ry" ] || continue
+    convert "$work/$name.png" -crop "${w}x$h+$((sx - rx))+$((sy - ry))" +repage "$work/$name-client.png"
+    [ "$(compare -metric AE "$work/$name-client.png" "$base-$screen.png" null: 2>&1)" = 0 ] && return 0
+  done
+  return 1
+}
+# Shots of the whole X screen, for up to a minute, until one holds the replay's frame at 2560 x 1440
+# and 192 DPI: the game on an output scaled by 2, drawn at the output's own pixels.
+expect_scale2_frames() {
+  replay_frames 2560 1440 192
+  local until=$(( $(now_ms) + 60000 ))
+  while [ "$(now_ms)" -lt "$until" ]; do
+    shot root "$1"
+    holds_replay "$1" 2560 1440 192 && { pass "$1: drawn at the output's pixels, the replay's frame at 192 DPI"; return; }
+    sleep 0.5
+  done
+  fail "$1: no frame of the replay's at 2560 x 1440 and 192 DPI: $(tail -3 "$work/game.log")"
+}
+# A compositor nested in the private X server: waits for its Wayland socket, then points the game
+# at it.
+wait_compositor() {
+  local name=$1
+  for _ in $(seq 300); do
+    [ -S "$XDG_RUNTIME_DIR/wayland-test" ] && break
+    sleep 0.1
+  done
+  [ -S "$XDG_RUNTIME_DIR/wayland-test" ] || { echo "FAIL: $name did not start"; tail -20 "$work/$name.log"; exit 1; }
+  export WAYLAND_DISPLAY=wayland-test SDL_VIDEODRIVER=wayland
+}
+
+# GNOME's mutter nested, its one monitor scaled by 2.
+run_wayland_mutter_scale2() {
+  command -v mutter >/dev/null || { echo "skipped: mutter is not installed"; exit 77; }
+  start_x 2800x1800
+  MUTTER_DEBUG_DUMMY_MODE_SPECS=2800x1800 MUTTER_DEBUG_DUMMY_MONITOR_SCALES=2 \
+    dbus-run-session -- mutter --nested --wayland --no-x11 --wayland-display=wayland-test >"$work/mutter.log" 2>&1 &
+  pids+=($!)
+  wait_compositor mutter
+  start_game
+  expect_scale2_frames mutter
+}
+
+# KDE's KWin on Wayland, windowed in the private X server at scale 2. Debian's kwin_wayland has
+# the file capability cap_sys_resource, which a process without it may not run: a copy has none.
+run_wayland_kwin_scale2() {
+  command -v kwin_wayland >/dev/null || { echo "skipped: kwin_wayland is not installed"; exit 77; }
+  start_x 2800x1800
+  cp "$(command -v kwin_wayland)" "$work/kwin_wayland"
+  # Drawn with QPainter: OpenGL in software would cost every test running beside this one.
+  KWIN_COMPOSE=Q dbus-run-session -- "$work/kwin_wayland" --x11-display "$DISPLAY" --width 1400 --height 900 \
+    --scale 2 --socket wayland-test >"$work/kwin.log" 2>&1 &
+  pids+=($!)
+  wait_compositor kwin
+  start_game
+  expect_scale2_frames kwin
 }
 
 # The backend's own tests on weston: here $game is that test program.
