@@ -36,9 +36,25 @@ sdl_before() { awk -v have="$sdl_version" -v want="$*" 'BEGIN {
 
 work=$(mktemp -d)
 pids=()
+# Every process a started one made, deepest first. A compositor started under a wrapper
+# (dbus-run-session) is the wrapper's child: ending only the wrapper would leave it running, and a
+# nested compositor whose X server has gone spins a core until it is killed.
+descendants() {
+  local child
+  for child in $(ps -o pid= --ppid "$1" 2>/dev/null); do
+    descendants "$child"
+    echo "$child"
+  done
+}
 cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+  local pid left=()
+  for pid in "${pids[@]}"; do left+=($(descendants "$pid")); done
+  for pid in "${left[@]}" "${pids[@]}"; do kill "$pid" 2>/dev/null; done
   for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null; done
+  for pid in "${left[@]}"; do
+    for _ in $(seq 20); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    kill -9 "$pid" 2>/dev/null
+  done
   [ -n "${KEEP_SHOTS:-}" ] && cp "$work"/*.png "$KEEP_SHOTS"/ 2>/dev/null
   rm -rf "$work"
 }
