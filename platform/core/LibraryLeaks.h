@@ -17,7 +17,10 @@ inline constexpr const char kLibraryLeakSuppressions[] =
     // question for the desktop's cursor settings, and the patterns pango's font map matched for
     // their title; the layer itself never calls pango, so nothing of ours is under its frames.
     "leak:libdecor_get_cursor_settings\n"
-    "leak:libpangoft2-1.0.so\n";
+    "leak:libpangoft2-1.0.so\n"
+    // libpulse, under SDL's PulseAudio driver: the question about the output device that SDL's
+    // device watch has in flight when SDL stops that watch at exit is dropped unanswered.
+    "leak:pa_context_get_sink_info_by_index\n";
 
 // The leak checker's defaults: where each block was allocated, followed through the libraries'
 // own frames (which have no frame pointers to follow quickly), so that the functions above are

@@ -16,7 +16,7 @@ void DesktopWindowSystem::handleWindowEvent(NativeWindow& w, const SDL_WindowEve
         w.presenter->invalidate();
         InvalidateRect(hwnd, nullptr, FALSE);
         break;
-    case SDL_WINDOWEVENT_SIZE_CHANGED: noteDesktopResize(w, event.data1, event.data2); break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED: noteDesktopResize(w); break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
     case SDL_WINDOWEVENT_FOCUS_LOST: {
         const bool active = event.event == SDL_WINDOWEVENT_FOCUS_GAINED;

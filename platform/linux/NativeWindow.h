@@ -12,6 +12,7 @@
 #include "platform/linux/ResizeReconciler.h"
 #include "platform/linux/SdlHandles.h"
 #include "platform/linux/SizeRules.h"
+#include "platform/linux/WindowPixels.h"
 
 namespace platform::desktop {
 
@@ -27,6 +28,9 @@ struct NativeWindow {
     ResizeReconciler resizes;
     SizeRules rules;
     bool rulesTold = false;
+    bool followDesktop = false;  // the desktop refused a size asked of it: the core takes the real one
+    PixelSize proposed;                  // a Wayland compositor's last size for the window
+    WPARAM draggedEdge = WMSZ_BOTTOMRIGHT;  // and the edge it was dragged by
     bool active = false;
     bool maximizable = false;  // WS_MAXIMIZEBOX: the game's frame has none
 

@@ -1,5 +1,6 @@
 // The backend's own side of SDL's Wayland connection: a private event queue, and the globals SDL
-// keeps to itself (wl_shm for the frames' buffers, xdg_activation_v1 for raising the window).
+// keeps to itself (wl_shm for the frames' buffers, the compositor and subcompositor for the frames'
+// own surface and wp_viewporter to size it, xdg_activation_v1 for raising the window).
 #pragma once
 
 #include <memory>
@@ -7,7 +8,10 @@
 struct wl_display;
 struct wl_event_queue;
 struct wl_registry;
+struct wl_compositor;
 struct wl_shm;
+struct wl_subcompositor;
+struct wp_viewporter;
 struct xdg_activation_v1;
 
 namespace platform::desktop {
@@ -24,6 +28,10 @@ public:
     wl_event_queue* queue() const { return queue_; }
     wl_shm* shm() const { return shm_; }
     xdg_activation_v1* activation() const { return activation_; }  // null where the compositor has none
+    // Null where the compositor has none (then the frames go on SDL's surface).
+    wl_compositor* compositor() const { return compositor_; }
+    wl_subcompositor* subcompositor() const { return subcompositor_; }
+    wp_viewporter* viewporter() const { return viewporter_; }
 
     // Sends what is pending and handles the events of this queue, waiting for them at most
     // timeoutMs (0: only what has arrived). False once the connection is broken.
@@ -51,6 +59,9 @@ private:
     wl_registry* registry_ = nullptr;
     wl_shm* shm_ = nullptr;
     xdg_activation_v1* activation_ = nullptr;
+    wl_compositor* compositor_ = nullptr;
+    wl_subcompositor* subcompositor_ = nullptr;
+    wp_viewporter* viewporter_ = nullptr;
 };
 
 }  // namespace platform::desktop
