@@ -20,12 +20,9 @@ function vantorelScreen(canvas, lost) {
   const gl = textureScreen(canvas, lost);
   if (gl) return gl;
   // A canvas asked for a WebGL context may give no other: a fresh one stands in for it.
-  {
-    const fresh = canvas.cloneNode(false);
-    canvas.replaceWith(fresh);
-    canvas = fresh;
-  }
-  return imageScreen(canvas, lost);
+  const fresh = canvas.cloneNode(false);
+  canvas.replaceWith(fresh);
+  return imageScreen(fresh, lost);
 }
 
 function imageScreen(canvas, lost) {
@@ -82,7 +79,12 @@ function drawnBySoftware(gl) {
 function textureScreen(canvas, lost) {
   const gl = canvas.getContext('webgl2', { alpha: false, antialias: false, depth: false, stencil: false,
     preserveDrawingBuffer: false });
-  if (!gl || drawnBySoftware(gl)) return null;
+  if (!gl) return null;
+  if (drawnBySoftware(gl)) {
+    const release = gl.getExtension('WEBGL_lose_context');
+    if (release) release.loseContext();  // its memory goes now, not when the canvas is collected
+    return null;
+  }
   let parts = null;  // the program and texture, made again after a lost context comes back
   let width = 0;
   let height = 0;
