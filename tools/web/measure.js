@@ -1,7 +1,9 @@
 // The web build's figures, taken in headless Chromium on this machine (not a test: nothing here
 // passes or fails): how long the page takes from the request to its first title frame, how long
-// the busiest battle frames take to draw and show in the page, against bench_render's native
-// figures of the same run, and how much the page downloads, compressed.
+// the busiest battle frames take to draw and show in the page (on the 2D canvas the page takes
+// here, and on SwiftShader's WebGL as if it were a graphics card's; frames back to back and at the
+// page's animation frames), against bench_render's native figures of the same run, with the
+// processor time of the browser's processes, and how much the page downloads, compressed.
 // Usage: node measure.js PAGE_FOLDER BENCH_PAGE_FOLDER NATIVE_BENCH_RENDER
 'use strict';
 const { spawn, execFileSync } = require('child_process');
