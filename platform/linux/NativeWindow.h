@@ -27,6 +27,7 @@ struct NativeWindow {
     ResizeReconciler resizes;
     SizeRules rules;
     bool rulesTold = false;
+    bool shown = false;  // shown on the desktop at least once
     bool active = false;
     bool maximizable = false;  // WS_MAXIMIZEBOX: the game's frame has none
 

@@ -1,5 +1,5 @@
 // Binds wl_shm and xdg_activation_v1 on a queue of the backend's own, so that waiting for them
-// never runs SDL's handlers, and SDL's dispatching never runs the backend's.
+// never runs SDL's handlers, and SDL's dispatching never runs the backend's; notes xdg-decoration.
 #include "platform/linux/WaylandLink.h"
 
 #include <poll.h>
@@ -20,6 +20,8 @@ void WaylandLink::global(void* data, wl_registry* registry, unsigned name, const
     else if (std::strcmp(interface, xdg_activation_v1_interface.name) == 0 && !link->activation_)
         link->activation_ =
             static_cast<xdg_activation_v1*>(wl_registry_bind(registry, name, &xdg_activation_v1_interface, 1));
+    else if (std::strcmp(interface, "zxdg_decoration_manager_v1") == 0)
+        link->decorates_ = true;
 }
 
 std::unique_ptr<WaylandLink> WaylandLink::attach(wl_display* display)

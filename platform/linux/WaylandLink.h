@@ -1,5 +1,6 @@
-// The backend's own side of SDL's Wayland connection: a private event queue, and the globals SDL
-// keeps to itself (wl_shm for the frames' buffers, xdg_activation_v1 for raising the window).
+// The backend's own side of SDL's Wayland connection: a private event queue, the globals SDL
+// keeps to itself (wl_shm for the frames' buffers, xdg_activation_v1 for raising the window), and
+// whether the compositor frames windows itself.
 #pragma once
 
 #include <memory>
@@ -24,6 +25,9 @@ public:
     wl_event_queue* queue() const { return queue_; }
     wl_shm* shm() const { return shm_; }
     xdg_activation_v1* activation() const { return activation_; }  // null where the compositor has none
+    // Whether the compositor draws windows' frames itself (it offers xdg-decoration); where it
+    // does not, SDL has libdecor draw them on the client's side.
+    bool decoratesWindows() const { return decorates_; }
 
     // Sends what is pending and handles the events of this queue, waiting for them at most
     // timeoutMs (0: only what has arrived). False once the connection is broken.
@@ -51,6 +55,7 @@ private:
     wl_registry* registry_ = nullptr;
     wl_shm* shm_ = nullptr;
     xdg_activation_v1* activation_ = nullptr;
+    bool decorates_ = false;
 };
 
 }  // namespace platform::desktop
