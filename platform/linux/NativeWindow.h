@@ -8,6 +8,7 @@
 #include "platform/linux/FramePresenter.h"
 #include "platform/linux/InstanceForwarding.h"
 #include "platform/linux/LocalInstance.h"
+#include "platform/linux/MaximizeRefusal.h"
 #include "platform/linux/PresentPacer.h"
 #include "platform/linux/ResizeReconciler.h"
 #include "platform/linux/SdlHandles.h"
@@ -30,6 +31,7 @@ struct NativeWindow {
     bool shown = false;  // shown on the desktop at least once
     bool active = false;
     bool maximizable = false;  // WS_MAXIMIZEBOX: the game's frame has none
+    MaximizeRefusal maximize;  // a maximise the desktop made anyway, refused
 
     std::unique_ptr<WindowRaiser> raiser;
     InstanceListener listener;

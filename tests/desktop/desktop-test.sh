@@ -80,12 +80,13 @@ start_wm() { start_window_manager openbox openbox --sm-disable; }
 # weston with its X11 backend, nested in the private X server: a Wayland desktop with a seat, whose
 # window takes the keys xdotool types and passes them to the focused Wayland window. The game is
 # then told to use Wayland.
+# start_weston [WIDTH HEIGHT]: its output's size, 1600 x 1000 unless given.
 weston_window=""
 start_weston() {
   command -v weston >/dev/null || { echo "skipped: weston is not installed"; exit 77; }
   # The pixman renderer: drawing the desktop with OpenGL in software would cost every test running
   # beside this one.
-  weston --backend=x11-backend.so --use-pixman --socket=wayland-test --width=1600 --height=1000 --idle-time=0 \
+  weston --backend=x11-backend.so --use-pixman --socket=wayland-test --width="${1:-1600}" --height="${2:-1000}" --idle-time=0 \
     >"$work/weston.log" 2>&1 &
   pids+=($!)
   weston_pid=$!
@@ -588,6 +589,79 @@ yellow_share() {
 }
 ground_shown() { gt "$(yellow_share levelstart)" 0.01; }
 menu_shown() { gt "$(white_middle menu)" 0.001; }
+
+# Where the game's client area lies in a shot of a desktop whose background is not black: the box
+# of the shot's pure black pixels (the title's and the high-score table's edges are black), specks
+# of the desktop's own left out, as "x y width height".
+black_box() {
+  convert "$work/$1.png" -fill white -opaque black -fill black +opaque white -morphology Open Square:2 -trim \
+    -format "%X %Y %w %h" info: 2>/dev/null | tr -d '+'
+}
+black_size() { local x y w h; read -r x y w h <<<"$(black_box "$1")"; echo "${w}x${h}"; }
+# Waits up to $3 s for the game's client area in shots of window $1 to be $2 (WIDTHxHEIGHT).
+wait_black_size() {
+  local until=$(( $(now_ms) + $3 * 1000 ))
+  while [ "$(now_ms)" -lt "$until" ]; do
+    shot "$1" sized
+    [ "$(black_size sized)" = "$2" ] && return 0
+    sleep 0.2
+  done
+  return 1
+}
+
+# A click where the pointer arrives from elsewhere, as a hand moves it: a nested compositor follows
+# the pointer only once it has entered its window, and acts on motion, not on a pointer just put
+# somewhere. The private X server's far corner lies outside every nested desktop.
+click_at() {
+  xdotool mousemove 1910 1070; sleep 0.1
+  xdotool mousemove $(($1 - 40)) $(($2 + 30)); sleep 0.1
+  xdotool mousemove "$1" "$2"; sleep 0.2
+  xdotool click "${3:-1}"
+}
+
+# libdecor's frame (weston and mutter leave frames to the client) offers a maximise button and a
+# double click on its title bar: the game's frame has no maximise, so either comes back to the
+# window's own size at once (round after round: the refusal once raced weston's own state).
+refuse_libdecor_maximise() {
+  local window=$1 x y w h round
+  for round in 1 2 3; do
+    shot "$window" framed
+    read -r x y w h <<<"$(black_box framed)"
+    # The title bar is 24 pixels tall above the client area; its maximise button 48 in from the right.
+    if [ "$round" = 2 ]; then
+      click_at $((x + w / 2)) $((y - 12)); xdotool click 1
+      what="a double click on the title bar"
+    else
+      click_at $((x + w - 48)) $((y - 12))
+      what="the frame's maximise button"
+    fi
+    sleep 1
+    wait_black_size "$window" "${w}x${h}" 10 && pass "round $round: $what leaves the window at ${w}x${h}" \
+      || fail "round $round: $what left the window at $(black_size sized), not ${w}x${h}"
+  done
+}
+
+# The game with its Wayland requests and events logged to protocol.log: what it asked of the
+# compositor can be read back, and it answers a little later, as on a busy machine.
+start_game_logging_protocol() {
+  WAYLAND_DEBUG=1 "$game" >"$work/game.log" 2>"$work/protocol.log" &
+  game_pid=$!
+  pids+=("$game_pid")
+}
+
+# On weston the frame's maximise never takes.
+run_wayland_maximize() {
+  start_x
+  start_weston
+  start_game_logging_protocol
+  weston_shows title 60 title_shown || { fail "no title on weston: $(cat "$work/game.log")"; return; }
+  [ "$(black_size title)" = 1280x720 ] && pass "the client area is 1280x720" || fail "client area $(black_size title)"
+  refuse_libdecor_maximise "$weston_window"
+  local asked
+  asked=$(grep -c 'xdg_toplevel@[0-9]*\.set_maximized()' "$work/protocol.log")
+  [ "$asked" -eq 3 ] && pass "the frame asked to maximise 3 times" || fail "the frame asked to maximise $asked times, not 3"
+  kill -0 "$game_pid" 2>/dev/null && pass "still running" || fail "the game ended"
+}
 
 # The game on a Wayland desktop: its window and title, keys, the menu's QUIT with status 0.
 run_wayland() {
