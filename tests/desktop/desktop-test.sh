@@ -502,6 +502,56 @@ run_measure() {
   pass "measurements taken"
 }
 
+# Screens smaller than the game's window, with and without a window manager, and one where it just
+# fits: the window opens on the screen (only the frame's side borders may hang off the edges, as a
+# maximised window's do), and where it fits its client area is the full 1280 x 720.
+run_small_screen() {
+  local row screen manager want wid x y w h extents left
+  for row in "1024x600 none -" "1024x600 openbox -" "1366x768 openbox 1280x720"; do
+    read -r screen manager want <<<"$row"
+    start_x "$screen"
+    [ "$manager" = openbox ] && start_wm
+    local manager_pid=${pids[-1]}
+    start_game
+    wid=$(wait_window 60) || { fail "$screen, $manager: no window"; return; }
+    read -r x y <<<"$(xwininfo -id "$wid" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} END{print x, y}')"
+    read -r w h <<<"$(client_size "$wid" | tr x ' ')"
+    extents=$(xprop -id "$wid" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= //p' | tr -d ,)
+    left=${extents%% *}
+    left=${left:-0}
+    if [ "$x" -ge 0 ] && [ "$y" -ge 0 ] && [ $((x + w)) -le $((${screen%x*} + left)) ] && [ $((y + h)) -le "${screen#*x}" ]; then
+      pass "$screen, window manager $manager: client ${w}x${h} at $x,$y is on the screen"
+    else
+      fail "$screen, window manager $manager: client ${w}x${h} at $x,$y (frame ${extents:-none}) runs off the screen"
+    fi
+    [ "$want" = - ] || { [ "${w}x${h}" = "$want" ] && pass "$screen: the full $want" || fail "$screen: ${w}x${h}, not $want"; }
+    wait_title "$wid" 30 && pass "$screen: the title is drawn" || fail "$screen: no title"
+    kill "$game_pid"; wait "$game_pid" 2>/dev/null
+    [ "$manager" = openbox ] && kill "$manager_pid"
+    kill "$(cat "$work/xvfb.pid")"; wait "$(cat "$work/xvfb.pid")" 2>/dev/null
+    : >"$work/display"
+  done
+  : >"$work/game.log"
+}
+
+# weston's default-sized output, smaller than the game's window: the whole window fits it, the
+# battle's ground at the bottom of the client area included.
+run_wayland_small() {
+  start_x
+  start_weston 1024 600
+  start_game
+  weston_shows title 60 title_shown || { fail "no title on weston: $(cat "$work/game.log")"; return; }
+  xdotool key Return
+  weston_shows levelstart 30 ground_at_the_bottom && pass "the battle's ground shows at the bottom of the output" \
+    || fail "no ground at the bottom of the output (yellow share there $(bottom_yellow levelstart))"
+}
+# Share of yellow in the bottom 3% of shot $1.
+bottom_yellow() {
+  convert "$work/$1.png" -gravity south -crop 100%x3%+0+0 +repage -fuzz 20% -fill white -opaque "#ffff00" \
+    -fill black +opaque white -colorspace gray -format "%[fx:mean]" info:
+}
+ground_at_the_bottom() { gt "$(bottom_yellow levelstart)" 0.5; }
+
 # The game's lines on stderr and stdout, and whether they are exactly one line matching $1.
 one_line() { [ "$(wc -l <"$work/game.log")" -eq 1 ] && grep -qE "$1" "$work/game.log"; }
 
