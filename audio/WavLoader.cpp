@@ -49,17 +49,67 @@ void silenceNonFiniteSamples(SoundClip& clip)
     }
 }
 
-// Reads up to four bytes; false with hr set when the read itself failed. got says how many came.
-bool readWord(HANDLE file, DWORD& value, DWORD& got, HRESULT& hr)
-{
-    BYTE bytes[4]{};
-    if (!ReadFile(file, bytes, sizeof bytes, &got, nullptr)) {
-        hr = lastError();
-        return false;
+// The file as the chunk walk reads it: through a buffer, so that the headers of many small chunks
+// cost one read of the file between them rather than three calls each. Skips within the buffer
+// move no file position; a longer one moves it past what the buffer holds.
+class ChunkReader {
+public:
+    explicit ChunkReader(HANDLE file) : file_(file) {}
+
+    // Reads a little-endian 32-bit number; false with hr set when the read itself failed. got says
+    // how many of its four bytes came (fewer at the end of the file).
+    bool readWord(DWORD& value, DWORD& got, HRESULT& hr)
+    {
+        if (filled_ - next_ < 4 && !refill(hr)) return false;
+        got = std::min<DWORD>(4, filled_ - next_);
+        BYTE bytes[4]{};
+        std::memcpy(bytes, buffer_ + next_, got);
+        next_ += got;
+        value = littleEndian(bytes);
+        return true;
     }
-    value = littleEndian(bytes);
-    return true;
-}
+
+    // Moves forward over this many bytes; false with hr set when moving the file position failed.
+    bool skip(UINT64 bytes, HRESULT& hr)
+    {
+        const DWORD buffered = filled_ - next_;
+        if (bytes <= buffered) {
+            next_ += static_cast<DWORD>(bytes);
+            return true;
+        }
+        // The file position stands at the end of what the buffer holds.
+        LARGE_INTEGER move{};
+        move.QuadPart = static_cast<LONGLONG>(bytes - buffered);
+        next_ = filled_ = 0;
+        if (!SetFilePointerEx(file_, move, nullptr, FILE_CURRENT)) {
+            hr = lastError();
+            return false;
+        }
+        return true;
+    }
+
+private:
+    // Keeps the bytes not yet read and fills the rest of the buffer from the file.
+    bool refill(HRESULT& hr)
+    {
+        const DWORD kept = filled_ - next_;
+        std::memmove(buffer_, buffer_ + next_, kept);
+        next_ = 0;
+        filled_ = kept;
+        DWORD got = 0;
+        if (!ReadFile(file_, buffer_ + kept, sizeof buffer_ - kept, &got, nullptr)) {
+            hr = lastError();
+            return false;
+        }
+        filled_ += got;
+        return true;
+    }
+
+    HANDLE file_;
+    BYTE buffer_[16 * 1024];
+    DWORD filled_ = 0;  // bytes of the file in the buffer
+    DWORD next_ = 0;    // the first of them not yet read
+};
 
 // Steps 2 to 5 of a load, on an open file; the caller closes it.
 HRESULT readClip(HANDLE file, SoundClip& clip)
@@ -88,6 +138,9 @@ HRESULT readClip(HANDLE file, SoundClip& clip)
     if (!GetFileSizeEx(file, &fileSize)) return lastError();
     if (static_cast<LONGLONG>(position) + static_cast<LONGLONG>(size) > fileSize.QuadPart)
         return HRESULT_FROM_WIN32(ERROR_HANDLE_EOF);
+    // Nor is memory spent on samples that no voice would take: XAudio2 refuses a buffer larger than
+    // this, and so does the load.
+    if (size > XAUDIO2_MAX_BUFFER_BYTES) return XAUDIO2_E_INVALID_CALL;
     try {
         clip.data.assign(size, 0);
     } catch (const std::bad_alloc&) {
@@ -111,6 +164,7 @@ HRESULT findChunk(HANDLE file, DWORD id, DWORD& size, DWORD& position)
     LARGE_INTEGER start{};
     if (!SetFilePointerEx(file, start, nullptr, FILE_BEGIN)) return lastError();
 
+    ChunkReader reader(file);
     bool sawRiff = false;
     UINT64 offset = 0;  // wider than the file's 32-bit sizes, so that a walk over huge claims cannot wrap
     for (;;) {
@@ -118,22 +172,20 @@ HRESULT findChunk(HANDLE file, DWORD id, DWORD& size, DWORD& position)
         DWORD chunkSize = 0;
         DWORD got = 0;
         HRESULT hr = S_OK;
-        if (!readWord(file, chunkId, got, hr)) return hr;
+        if (!reader.readWord(chunkId, got, hr)) return hr;
         if (got < 4) return S_FALSE;
-        if (!readWord(file, chunkSize, got, hr)) return hr;
+        if (!reader.readWord(chunkSize, got, hr)) return hr;
         if (got < 4) return S_FALSE;
 
         UINT64 dataSize = chunkSize;
         if (chunkId == kRiff) {
             sawRiff = true;
             DWORD form = 0;
-            if (!readWord(file, form, got, hr)) return hr;
+            if (!reader.readWord(form, got, hr)) return hr;
             dataSize = 4;  // the walk goes on with the first chunk inside the RIFF chunk
         } else {
             dataSize += chunkSize & 1;  // odd-sized chunks are followed by a pad byte
-            LARGE_INTEGER skip{};
-            skip.QuadPart = static_cast<LONGLONG>(dataSize);
-            if (!SetFilePointerEx(file, skip, nullptr, FILE_CURRENT)) return lastError();
+            if (!reader.skip(dataSize, hr)) return hr;
         }
 
         offset += 8;

@@ -17,7 +17,8 @@ constexpr DWORD fourCC(const char (&code)[5])
 
 // Loads a whole WAV file into the clip; loaded is set only when all of it was read and the file closed.
 // S_FALSE: not a RIFF/WAVE file, or a chunk it needs is missing. A failure HRESULT: a file call failed,
-// or the "data" chunk claims more bytes than the file holds.
+// the "data" chunk claims more bytes than the file holds (HRESULT_FROM_WIN32(ERROR_HANDLE_EOF)), or
+// more than a voice takes (XAUDIO2_E_INVALID_CALL, as XAudio2 refuses such a buffer).
 HRESULT loadWav(const std::string& path, SoundClip& clip);
 
 // Finds the chunk with this id, walking from the start of the file: S_OK with the size of its data and

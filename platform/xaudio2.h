@@ -72,6 +72,8 @@ constexpr UINT32 XAUDIO2_DEFAULT_CHANNELS = 0;
 constexpr UINT32 XAUDIO2_DEFAULT_SAMPLERATE = 0;
 constexpr float XAUDIO2_DEFAULT_FREQ_RATIO = 2.0f;
 constexpr float XAUDIO2_MAX_FREQ_RATIO = 1024.0f;
+// The most bytes one buffer may hold; a voice refuses a larger one.
+constexpr UINT32 XAUDIO2_MAX_BUFFER_BYTES = 0x80000000u;
 
 using XAUDIO2_PROCESSOR = UINT32;
 constexpr XAUDIO2_PROCESSOR XAUDIO2_DEFAULT_PROCESSOR = 0x00000001;

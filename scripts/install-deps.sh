@@ -2,8 +2,11 @@
 # Installs the Debian packages one road needs, when any is missing: "play" builds and runs the game,
 # "package" adds what making the Debian package needs, "windows" the cross compiler of the Windows
 # build, "test" everything the tests need.
-# Usage: install-deps.sh play|package|windows|test          install what is missing
-#        install-deps.sh --list play|package|windows|test   print the names, one a line, and install nothing
+# Usage: install-deps.sh play|package|windows|test            install what is missing
+#        install-deps.sh --list play|package|windows|test     print the names, one a line, and install nothing
+#        install-deps.sh --missing play|package|windows|test  print the names not installed, and install nothing
+# Another apt or dpkg job holding its lock is waited for, up to ten minutes, as apt's own
+# DPkg::Lock::Timeout waits. dpkg-query and apt-get read DPKG_ADMINDIR and APT_CONFIG as usual.
 set -euo pipefail
 
 # Building the game (and its headless replay tool) and running it on a desktop: X11 with its
@@ -52,13 +55,13 @@ test_packages+=(
   wine wine64 pulseaudio unzip
 )
 
-usage() { echo "usage: $0 [--list] play|package|windows|test" >&2; exit 2; }
+usage() { echo "usage: $0 [--list|--missing] play|package|windows|test" >&2; exit 2; }
 
-list_only=no
-if [ "${1:-}" = "--list" ]; then
-  list_only=yes
-  shift
-fi
+show=install
+case "${1:-}" in
+  --list) show=list; shift ;;
+  --missing) show=missing; shift ;;
+esac
 [ $# -eq 1 ] || usage
 case "$1" in
   play) packages=("${play_packages[@]}") ;;
@@ -68,21 +71,54 @@ case "$1" in
   *) usage ;;
 esac
 
-if [ "$list_only" = yes ]; then
+if [ "$show" = list ]; then
   printf '%s\n' "${packages[@]}"
   exit 0
 fi
 
+# A package counts as installed when its files are unpacked and configured: dpkg's "installed", and
+# the two states a configured package passes through while triggers run (its own pending, or
+# awaiting another package's). Whether it is wanted, held or selected for removal does not matter;
+# everything else (not known, config-files, unpacked, half-installed, half-configured) is missing.
+installed=$(dpkg-query -W -f='${Package} ${db:Status-Status}\n' "${packages[@]}" 2>/dev/null |
+              awk '$2 == "installed" || $2 == "triggers-pending" || $2 == "triggers-awaited" { print $1 }' || true)
 missing=()
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  grep -qxF -- "$p" <<<"$installed" || missing+=("$p")
 done
 
-if ((${#missing[@]})); then
-  echo "installing: ${missing[*]}"
-  sudo_cmd=()
-  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-  timeout 600 "${sudo_cmd[@]}" apt-get update -qq
-  timeout 3600 "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive \
-    apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if [ "$show" = missing ]; then
+  ((${#missing[@]} == 0)) || printf '%s\n' "${missing[@]}"
+  exit 0
 fi
+((${#missing[@]})) || exit 0
+
+lock_wait=600
+sudo_cmd=()
+[ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+
+# Runs apt-get, waiting for another apt or dpkg job to finish: apt waits for dpkg's lock itself
+# (DPkg::Lock::Timeout), but gives up at once on the lock of its package lists or its download
+# folder, so a run that stopped at one of those is tried again until the same time has passed.
+# Its messages are read in the C locale for that, and shown as they come.
+apt_get() {
+  local limit=$1 deadline=$((SECONDS + lock_wait)) errors status said=no
+  shift
+  errors=$(mktemp)
+  while :; do
+    status=0
+    { timeout "$limit" "${sudo_cmd[@]}" env LC_ALL=C DEBIAN_FRONTEND=noninteractive \
+        apt-get -o DPkg::Lock::Timeout="$lock_wait" "$@" 2>&1 1>&3 | tee "$errors" >&2; } 3>&1 || status=$?
+    if ((status == 0)) || ! grep -q '^E: Could not get lock' "$errors" || ((SECONDS >= deadline)); then
+      rm -f "$errors"
+      return "$status"
+    fi
+    [ "$said" = yes ] || echo "waiting for another apt job to finish (apt-get $1)"
+    said=yes
+    sleep 3
+  done
+}
+
+echo "installing: ${missing[*]}"
+apt_get 600 update -qq
+apt_get 3600 install -y -qq --no-install-recommends "${missing[@]}"

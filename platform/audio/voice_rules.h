@@ -48,11 +48,14 @@ inline HRESULT noOutputDevice()
     return E_NOTFOUND;
 }
 
-// SubmitSourceBuffer's first checks: a buffer, no WMA part, and at least one whole frame of data.
+// SubmitSourceBuffer's first checks: a buffer, no WMA part, and at least one whole frame of data,
+// no more than XAUDIO2_MAX_BUFFER_BYTES of it.
 inline HRESULT checkBuffer(const XAUDIO2_BUFFER* buffer, const XAUDIO2_BUFFER_WMA* bufferWma, WORD blockAlign)
 {
     if (!buffer) return E_POINTER;
-    if (bufferWma || !buffer->pAudioData || buffer->AudioBytes < blockAlign) return XAUDIO2_E_INVALID_CALL;
+    if (bufferWma || !buffer->pAudioData || buffer->AudioBytes < blockAlign ||
+        buffer->AudioBytes > XAUDIO2_MAX_BUFFER_BYTES)
+        return XAUDIO2_E_INVALID_CALL;
     return S_OK;
 }
 

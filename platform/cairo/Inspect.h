@@ -29,7 +29,7 @@ void setShapeCaching(ID2D1RenderTarget* target, bool on);
 void setBandRasterising(ID2D1RenderTarget* target, bool on);
 
 // Whether the band rasteriser may use AVX2 where the processor has it (the default), or only the
-// SSE2 forms; for every target made from now on.
+// SSE2 forms: for the whole process, targets made already too, from the next row drawn on.
 void allowWideVectors(bool allowed);
 
 // Whether a target shares its frames' bands with helper threads: as a frame's work calls for

@@ -1,7 +1,7 @@
 // The contract between the Win32 core and the backend linked into an executable (headless or
 // desktop): everything the core and the graphics layer ask of the backend. What a backend may do to
-// the core in return is in platform/core/BackendServices.h. Neither game code nor test harnesses
-// include this.
+// the core in return is in platform/core/BackendServices.h. Game code and tools never include this;
+// a backend's own tests may, to hand it frames as the graphics layer would (beginFrame, present).
 #pragma once
 
 #include <cstdint>

@@ -311,6 +311,9 @@ BOOL ShowWindow(HWND hwnd, int command)
         break;
     }
     windowSystem().showNativeWindow(hwnd, command);
+    // Showing a window for the first time asks its procedure for its size rules, which may destroy it.
+    w = findWindow(hwnd);
+    if (w == nullptr) return wasVisible ? TRUE : FALSE;
     if (w->visible && (!wasVisible || wasMinimized != w->minimized)) invalidateAll(*w);
     if (wasMinimized != w->minimized) {
         const LONG cw = clientWidth(*w);

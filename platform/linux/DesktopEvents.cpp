@@ -1,7 +1,5 @@
 // SDL's events turned into the window messages the game expects: keys, exposure, focus as
 // activation, the desktop's resizes, minimising and restoring, closing, and display changes.
-#include <vector>
-
 #include "platform/core/BackendServices.h"
 #include "platform/linux/DesktopWindowSystem.h"
 #include "platform/linux/VirtualKeys.h"
@@ -79,27 +77,24 @@ void DesktopWindowSystem::handleEvent(const SDL_Event& event)
         // A screen came, went or turned: every window hears of it, as WM_DISPLAYCHANGE goes to all.
         SDL_DisplayMode mode{};
         const bool known = SDL_GetCurrentDisplayMode(0, &mode) == 0;
-        std::vector<HWND> all;
-        for (auto& [hwnd, w] : windows_) {
-            refreshPeriod(*w);
-            all.push_back(hwnd);
-        }
-        for (const HWND hwnd : all)
-            PostMessageA(hwnd, WM_DISPLAYCHANGE, known ? static_cast<WPARAM>(SDL_BITSPERPIXEL(mode.format)) : 32,
+        forEachWindow(windows_, [&](NativeWindow& w) {
+            refreshPeriod(w);
+            PostMessageA(w.hwnd, WM_DISPLAYCHANGE, known ? static_cast<WPARAM>(SDL_BITSPERPIXEL(mode.format)) : 32,
                          known ? MAKELPARAM(mode.w, mode.h) : 0);
+        });
         break;
     }
     case SDL_QUIT: {
-        // SIGINT or SIGTERM where SDL was started with its signal handlers, or a compositor gone
-        // away (checked after the events): every window is asked to close, as the close button asks.
-        std::vector<HWND> all;
-        for (auto& [hwnd, w] : windows_) all.push_back(hwnd);
-        for (const HWND hwnd : all) PostMessageA(hwnd, WM_CLOSE, 0, 0);
+        // SDL installs no signal handlers here (SIGINT and SIGTERM end the game as they end any
+        // program), and closing the last window does not quit: SDL sends this only when its
+        // Wayland connection fails, which is checked after the events and ends the game. Come what
+        // may, every window is asked to close, as the close button asks.
+        forEachWindow(windows_, [](NativeWindow& w) { PostMessageA(w.hwnd, WM_CLOSE, 0, 0); });
         break;
     }
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
-        for (auto& [hwnd, w] : windows_) w->deviceLost = true;
+        forEachWindow(windows_, [](NativeWindow& w) { w.deviceLost = true; });
         break;
     default: break;
     }

@@ -1,7 +1,5 @@
 // The desktop's resizes of a window told to the core as the Windows frame would (WM_SIZE and a
 // repaint), and a finished one that broke the window procedure's rules corrected by its sizing loop.
-#include <vector>
-
 #include "platform/core/BackendServices.h"
 #include "platform/linux/DesktopWindowSystem.h"
 #include "platform/linux/MonotonicClock.h"
@@ -29,26 +27,25 @@ RECT DesktopWindowSystem::outerOf(const NativeWindow& w) const
 void DesktopWindowSystem::finishUserResizes()
 {
     const std::int64_t now = monotonicNs();
-    std::vector<HWND> all;
-    for (auto& [hwnd, w] : windows_) all.push_back(hwnd);
-    for (const HWND hwnd : all) {
-        NativeWindow* w = find(hwnd);
-        if (!w) continue;
+    forEachWindow(windows_, [&](NativeWindow& w) {
+        const HWND hwnd = w.hwnd;
         int width = 0, height = 0;
-        SDL_GetWindowSize(w->window.get(), &width, &height);
-        const auto correction = w->resizes.settle(outerOf(*w), width, height, now, [&]() -> std::optional<SizeRules> {
+        SDL_GetWindowSize(w.window.get(), &width, &height);
+        // Nothing of the reconciler is touched once it has the rules, which may have destroyed w.
+        const auto correction = w.resizes.settle(outerOf(w), width, height, now, [&]() -> std::optional<SizeRules> {
             // A window the desktop shows full screen keeps the screen's shape, whatever the rules.
-            if ((SDL_GetWindowFlags(w->window.get()) & SDL_WINDOW_FULLSCREEN) ||
-                (video_.desktop() == Desktop::X11 && fullScreenOnX11(w->window.get())))
+            if ((SDL_GetWindowFlags(w.window.get()) & SDL_WINDOW_FULLSCREEN) ||
+                (video_.desktop() == Desktop::X11 && fullScreenOnX11(w.window.get())))
                 return std::nullopt;
-            const SizeRules rules = askSizeRules(hwnd, w->frame);
-            if (find(hwnd) != w) return std::nullopt;
-            return w->rules = rules;
+            SizeRules rules;
+            NativeWindow* still = callThenFind(windows_, hwnd, [&] { rules = askSizeRules(hwnd, w.frame); });
+            if (!still) return std::nullopt;
+            return still->rules = rules;
         });
         // The resize as the Windows frame would have run it: tracking limits, then WM_SIZING's
         // correction, applied to the window (through moveNativeWindow).
         if (correction) applyUserSizing(hwnd, correction->edge, correction->proposed);
-    }
+    });
 }
 
 }  // namespace platform::desktop

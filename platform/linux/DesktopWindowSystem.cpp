@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <vector>
 
 #include "platform/core/BackendServices.h"
 #include "platform/d2d.h"
@@ -89,11 +88,7 @@ RECT DesktopWindowSystem::desktopWorkArea()
 
 DWORD DesktopWindowSystem::executablePath(std::string& path) { return processExecutablePath(path); }
 
-NativeWindow* DesktopWindowSystem::find(HWND hwnd)
-{
-    const auto it = windows_.find(hwnd);
-    return it == windows_.end() ? nullptr : it->second.get();
-}
+NativeWindow* DesktopWindowSystem::find(HWND hwnd) { return windowOf(windows_, hwnd); }
 
 NativeWindow* DesktopWindowSystem::findById(Uint32 windowId)
 {
@@ -119,9 +114,7 @@ void DesktopWindowSystem::pumpEvents()
     while (SDL_PollEvent(&event)) handleEvent(event);
     video_.checkConnection();
     finishUserResizes();
-    std::vector<NativeWindow*> serving;
-    for (auto& [hwnd, w] : windows_) serving.push_back(w.get());
-    for (NativeWindow* w : serving) w->listener.serve(*w->raiser);
+    forEachWindow(windows_, [](NativeWindow& w) { w.listener.serve(*w.raiser); });
 }
 
 FrameStart DesktopWindowSystem::beginFrame(HWND hwnd, int width, int height)

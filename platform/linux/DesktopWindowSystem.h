@@ -6,7 +6,6 @@
 #include <SDL.h>
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +15,7 @@
 #include "platform/linux/InstanceForwarding.h"
 #include "platform/linux/NativeWindow.h"
 #include "platform/linux/VideoSession.h"
+#include "platform/linux/WindowWalk.h"
 
 namespace platform::desktop {
 
@@ -62,8 +62,9 @@ private:
     void handleEvent(const SDL_Event& event);
     void handleWindowEvent(NativeWindow& w, const SDL_WindowEvent& event);
 
-    // WindowMirroring.cpp: the window procedure's size rules told to the desktop.
-    void tellSizeRules(NativeWindow& w);
+    // WindowMirroring.cpp: the window procedure's size rules told to the desktop. The window
+    // again, or nullptr when the procedure destroyed it meanwhile.
+    NativeWindow* tellSizeRules(NativeWindow& w);
 
     // DesktopResizes.cpp: the desktop's resizes told to the core, and corrected once finished.
     void noteDesktopResize(NativeWindow& w, int clientWidth, int clientHeight);
@@ -81,7 +82,9 @@ private:
 
     VideoSession video_;
     std::optional<float> dpi_;
-    std::map<HWND, std::unique_ptr<NativeWindow>> windows_;
+    // Whatever may reach the window procedure goes through WindowWalk.h: the procedure may destroy
+    // any of these.
+    WindowsByHandle<NativeWindow> windows_;
     std::vector<SdlPtr<SDL_Window>> hiddenForGood_;  // destroyed Wayland windows (see destroyNativeWindow)
     ForeignCopy foreign_;  // a second copy's line to the running one
     int mirroring_ = 0;    // >0 while the desktop's own change is being told to the core

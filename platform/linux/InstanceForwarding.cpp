@@ -35,7 +35,10 @@ void WindowRaiser::foreground(std::string_view activationToken)
         activateWindow(window_);
         break;
     case Desktop::Wayland:
-        // SDL's own raise does nothing on Wayland; the compositor decides whether to grant it.
+        // SDL's own raise asks for an activation token with no input event behind it, which
+        // compositors refuse as focus stealing. The token the second start brought from its
+        // launcher may be granted; without one a token is asked for as SDL would. The compositor
+        // decides either way.
         if (WaylandLink* link = video_.wayland()) activateOnWayland(*link, window_, std::string(activationToken));
         break;
     default: SDL_RaiseWindow(window_); break;

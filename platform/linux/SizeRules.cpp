@@ -42,7 +42,7 @@ SizeRules sizeRulesFrom(const MINMAXINFO& limits, const RECT& keptProbe, const F
     return rules;
 }
 
-SizeRules askSizeRules(HWND hwnd, const FrameExtents& frame)
+SizeRules askSizeRules(HWND hwnd, FrameExtents frame)
 {
     MINMAXINFO limits = defaultMinMaxInfo(frame);
     SendMessageA(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));

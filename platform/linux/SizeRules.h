@@ -25,7 +25,8 @@ RECT shapeProbe(const FrameExtents& frame);
 // the probe's rectangle.
 SizeRules sizeRulesFrom(const MINMAXINFO& limits, const RECT& keptProbe, const FrameExtents& frame);
 
-// Asks the window procedure. The procedure may destroy its window meanwhile: callers check.
-SizeRules askSizeRules(HWND hwnd, const FrameExtents& frame);
+// Asks the window procedure. The procedure may destroy its window meanwhile (callers find it again,
+// see WindowWalk.h), so the frame is a copy: the window that held it may be gone.
+SizeRules askSizeRules(HWND hwnd, FrameExtents frame);
 
 }  // namespace platform::desktop

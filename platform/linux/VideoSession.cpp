@@ -2,7 +2,6 @@
 #include "platform/linux/VideoSession.h"
 
 #include <SDL.h>
-#include <SDL_syswm.h>
 #include <wayland-client.h>
 
 #include <cstdarg>
@@ -16,6 +15,7 @@
 #include "platform/linux/DesktopLoss.h"
 #include "platform/linux/MemoryFile.h"
 #include "platform/linux/WaylandLink.h"
+#include "platform/linux/WindowHandles.h"
 
 namespace platform::desktop {
 namespace {
@@ -102,7 +102,8 @@ bool VideoSession::start()
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     // Frames drawn at another size than the window's are scaled smoothly.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    // The game's window ends the game through WM_CLOSE; SDL_QUIT then means a signal only.
+    // Closing the game's window ends the game through WM_CLOSE, not SDL_QUIT; with no signal
+    // handlers either, SDL_QUIT comes only from a failed Wayland connection.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     wl_log_set_handler_client(waylandLog);
     quietWayland = true;
@@ -139,10 +140,7 @@ WaylandLink* VideoSession::wayland(SDL_Window* window)
 {
     if (desktop_ != Desktop::Wayland || waylandTried_) return wayland_.get();
     waylandTried_ = true;
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_WAYLAND)
-        wayland_ = WaylandLink::attach(info.info.wl.display);
+    if (const auto handles = waylandHandlesOf(window)) wayland_ = WaylandLink::attach(handles->display);
     return wayland_.get();
 }
 

@@ -2,11 +2,11 @@
 #include "platform/linux/WaylandActivation.h"
 
 #include <SDL.h>
-#include <SDL_syswm.h>
 #include <wayland-client.h>
 
 #include "platform/linux/MonotonicClock.h"
 #include "platform/linux/WaylandLink.h"
+#include "platform/linux/WindowHandles.h"
 #include "xdg-activation-v1-client-protocol.h"
 
 namespace platform::desktop {
@@ -51,12 +51,11 @@ std::string tokenFor(WaylandLink& link, wl_surface* surface)
 void activateOnWayland(WaylandLink& link, SDL_Window* window, const std::string& token)
 {
     if (!link.activation()) return;
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_WAYLAND || !info.info.wl.surface) return;
-    const std::string use = token.empty() ? tokenFor(link, info.info.wl.surface) : token;
+    const auto handles = waylandHandlesOf(window);
+    if (!handles) return;
+    const std::string use = token.empty() ? tokenFor(link, handles->surface) : token;
     if (use.empty()) return;
-    xdg_activation_v1_activate(link.activation(), use.c_str(), info.info.wl.surface);
+    xdg_activation_v1_activate(link.activation(), use.c_str(), handles->surface);
     wl_display_flush(link.display());
 }
 

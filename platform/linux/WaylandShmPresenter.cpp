@@ -4,7 +4,6 @@
 #include "platform/linux/WaylandShmPresenter.h"
 
 #include <SDL.h>
-#include <SDL_syswm.h>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <wayland-client.h>
@@ -16,6 +15,7 @@
 #include "platform/linux/MonotonicClock.h"
 #include "platform/linux/UniqueFd.h"
 #include "platform/linux/WaylandLink.h"
+#include "platform/linux/WindowHandles.h"
 
 namespace platform::desktop {
 namespace {
@@ -99,14 +99,11 @@ private:
 
 std::unique_ptr<WaylandShmPresenter> WaylandShmPresenter::create(SDL_Window* window, WaylandLink& link)
 {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_WAYLAND || !info.info.wl.surface ||
-        info.info.wl.display != link.display())
-        return nullptr;
-    wl_surface* onQueue = link.onQueue(info.info.wl.surface);
+    const auto handles = waylandHandlesOf(window);
+    if (!handles || handles->display != link.display()) return nullptr;
+    wl_surface* onQueue = link.onQueue(handles->surface);
     if (!onQueue) return nullptr;
-    return std::unique_ptr<WaylandShmPresenter>(new WaylandShmPresenter(link, info.info.wl.surface, onQueue));
+    return std::unique_ptr<WaylandShmPresenter>(new WaylandShmPresenter(link, handles->surface, onQueue));
 }
 
 WaylandShmPresenter::WaylandShmPresenter(WaylandLink& link, wl_surface* surface, wl_surface* surfaceOnQueue)

@@ -33,18 +33,19 @@ void DesktopWindowSystem::moveNativeWindow(HWND hwnd, const RECT& outer)
     w->resizes.restingAt(outer);
 }
 
-void DesktopWindowSystem::tellSizeRules(NativeWindow& w)
+NativeWindow* DesktopWindowSystem::tellSizeRules(NativeWindow& w)
 {
-    const HWND hwnd = w.hwnd;  // w is gone if the procedure destroys its window meanwhile
-    const SizeRules rules = askSizeRules(hwnd, w.frame);
-    if (find(hwnd) != &w) return;
-    w.rules = rules;
-    SDL_SetWindowMinimumSize(w.window.get(), rules.minClientWidth, rules.minClientHeight);
+    SizeRules rules;
+    NativeWindow* still = callThenFind(windows_, w.hwnd, [&] { rules = askSizeRules(w.hwnd, w.frame); });
+    if (!still) return nullptr;
+    still->rules = rules;
+    SDL_SetWindowMinimumSize(still->window.get(), rules.minClientWidth, rules.minClientHeight);
     // Window managers that read the aspect in WM_NORMAL_HINTS keep it while the user drags; for the
     // others the finished resize is corrected (finishUserResizes).
     if (video_.desktop() == Desktop::X11)
-        setSizeHints(w.window.get(), rules.minClientWidth, rules.minClientHeight, rules.aspectX, rules.aspectY);
-    w.rulesTold = true;
+        setSizeHints(still->window.get(), rules.minClientWidth, rules.minClientHeight, rules.aspectX, rules.aspectY);
+    still->rulesTold = true;
+    return still;
 }
 
 void DesktopWindowSystem::showNativeWindow(HWND hwnd, int command)
@@ -52,8 +53,8 @@ void DesktopWindowSystem::showNativeWindow(HWND hwnd, int command)
     NativeWindow* w = find(hwnd);
     if (!w || mirroring_ > 0) return;
     if (!w->rulesTold && command != SW_HIDE) {
-        tellSizeRules(*w);
-        if (!(w = find(hwnd))) return;
+        w = tellSizeRules(*w);
+        if (!w) return;
     }
     SDL_Window* window = w->window.get();
     if (command != SW_HIDE) w->shown = true;

@@ -1,8 +1,6 @@
 // X11 properties of the game window, and the desktop's DPI from the X resource database.
 #include "platform/linux/X11Desktop.h"
 
-#include <SDL.h>
-#include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -14,6 +12,8 @@
 #include <string>
 #include <thread>
 
+#include "platform/linux/WindowHandles.h"
+
 namespace platform::desktop {
 namespace {
 
@@ -22,20 +22,6 @@ constexpr float kLowestDpi = 24.0f;   // below or above these the setting is a m
 constexpr float kHighestDpi = 960.0f;
 // How long to wait for the window manager to tell the frame of a window it has not framed yet.
 constexpr auto kFrameExtentsWait = std::chrono::milliseconds(500);
-
-struct X11Handles {
-    Display* display = nullptr;
-    Window window = 0;
-};
-
-std::optional<X11Handles> handlesOf(SDL_Window* window)
-{
-    if (!window) return std::nullopt;
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return std::nullopt;
-    return X11Handles{info.info.x11.display, info.info.x11.window};
-}
 
 std::string_view trim(std::string_view text)
 {
@@ -123,7 +109,7 @@ float desktopDpiFromX11()
 
 void setWindowClass(SDL_Window* window, const char* className)
 {
-    const auto x = handlesOf(window);
+    const auto x = x11HandlesOf(window);
     if (!x) return;
     XClassHint* hint = XAllocClassHint();
     if (!hint) return;
@@ -138,7 +124,7 @@ void setWindowClass(SDL_Window* window, const char* className)
 
 void removeMaximize(SDL_Window* window)
 {
-    const auto x = handlesOf(window);
+    const auto x = x11HandlesOf(window);
     if (!x) return;
     // The Motif window manager hints, which most window managers read for buttons and actions.
     struct {
@@ -161,7 +147,7 @@ void removeMaximize(SDL_Window* window)
 
 void setSizeHints(SDL_Window* window, int minWidth, int minHeight, int aspectX, int aspectY)
 {
-    const auto x = handlesOf(window);
+    const auto x = x11HandlesOf(window);
     if (!x) return;
     XSizeHints* hints = XAllocSizeHints();
     if (!hints) return;
@@ -185,7 +171,7 @@ void setSizeHints(SDL_Window* window, int minWidth, int minHeight, int aspectX, 
 
 FrameExtents frameExtentsOf(SDL_Window* window)
 {
-    const auto x = handlesOf(window);
+    const auto x = x11HandlesOf(window);
     if (!x || !windowManagerRuns(x->display)) return FrameExtents{0, 0, 0, 0};
     if (const auto known = readFrameExtents(x->display, x->window)) return *known;
     sendRootMessage(x->display, x->window, "_NET_REQUEST_FRAME_EXTENTS", 0, 0);
@@ -200,7 +186,7 @@ FrameExtents frameExtentsOf(SDL_Window* window)
 
 bool fullScreenOnX11(SDL_Window* window)
 {
-    const auto x = handlesOf(window);
+    const auto x = x11HandlesOf(window);
     if (!x) return false;
     const Atom state = XInternAtom(x->display, "_NET_WM_STATE", False);
     const Atom fullScreen = XInternAtom(x->display, "_NET_WM_STATE_FULLSCREEN", False);
@@ -221,7 +207,7 @@ bool fullScreenOnX11(SDL_Window* window)
 
 void activateWindow(SDL_Window* window)
 {
-    const auto x = handlesOf(window);
+    const auto x = x11HandlesOf(window);
     if (!x) return;
     constexpr long kSourcePager = 2;
     sendRootMessage(x->display, x->window, "_NET_ACTIVE_WINDOW", kSourcePager, CurrentTime);

@@ -5,7 +5,6 @@
 #include "platform/linux/X11ShmPresenter.h"
 
 #include <SDL.h>
-#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
@@ -19,6 +18,7 @@
 
 #include "platform/linux/ChangedRows.h"
 #include "platform/linux/MonotonicClock.h"
+#include "platform/linux/WindowHandles.h"
 
 namespace platform::desktop {
 namespace {
@@ -118,13 +118,12 @@ private:
 
 std::unique_ptr<X11ShmPresenter> X11ShmPresenter::create(SDL_Window* window)
 {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
+    const auto handles = x11HandlesOf(window);
+    if (!handles) return nullptr;
     auto x = std::make_unique<Connection>();
-    x->display = XOpenDisplay(DisplayString(info.info.x11.display));
+    x->display = XOpenDisplay(DisplayString(handles->display));
     if (!x->display || !XShmQueryExtension(x->display)) return nullptr;
-    x->window = info.info.x11.window;
+    x->window = handles->window;
     XWindowAttributes attributes{};
     if (!XGetWindowAttributes(x->display, x->window, &attributes) || !attributes.visual) return nullptr;
     // The frame's words are 0xAARRGGBB in the processor's order: the window's pixels must be too.

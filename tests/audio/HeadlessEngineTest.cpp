@@ -89,4 +89,19 @@ TEST(HeadlessEngine, StoppedVoicesHoldTheirPlace)
     EXPECT_EQ(stateOf(v).queued, 0u);
 }
 
+// XAudio2 refuses a buffer larger than XAUDIO2_MAX_BUFFER_BYTES; so do the layer's engines, before
+// they look at the samples.
+TEST(HeadlessEngine, ABufferLargerThanAVoiceTakesIsRefused)
+{
+    Engine e;
+    ASSERT_EQ(e.master(), S_OK);
+    IXAudio2SourceVoice* v = e.voice({WAVE_FORMAT_PCM, 1, 48000, 96000, 2, 16, 0});
+    ASSERT_NE(v, nullptr);
+    const std::vector<std::int16_t> samples = {1, 2};
+    XAUDIO2_BUFFER buffer = bufferOf(samples);
+    buffer.AudioBytes = XAUDIO2_MAX_BUFFER_BYTES + 2;
+    EXPECT_EQ(v->SubmitSourceBuffer(&buffer, nullptr), XAUDIO2_E_INVALID_CALL);
+    EXPECT_EQ(stateOf(v).queued, 0u);
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 
 #include "audio/WavLoader.h"
 #include "tests/audio/WavFixture.h"
@@ -106,6 +107,44 @@ TEST(WavLoader, LoadsOrFailsAsTheFileDeserves)
             const BYTE* audio = r.clip.buffer.pAudioData;
             EXPECT_EQ(audio, nullptr);
         }
+    }
+}
+
+// The walk reads the file a block at a time: chunk headers that straddle the end of a block, skips
+// that end inside the next block or far past it, and odd sizes with their pad byte all land where
+// the chunks are.
+TEST(WavLoader, ChunksLandWhereTheyAreAcrossTheWalksReadBlocks)
+{
+    const Bytes fmt = chunk("fmt ", pcmFormat(1, 48000, 16));
+    const Bytes data = chunk("data", samples16(kSamples));
+    std::vector<std::size_t> sizes;
+    for (const std::size_t block : {std::size_t{16 * 1024}, std::size_t{64 * 1024}})
+        for (std::size_t size = block - 48; size < block + 8; ++size) sizes.push_back(size);
+    sizes.push_back(1'000'001);
+    for (const std::size_t size : sizes) {
+        SCOPED_TRACE(size);
+        const LoadResult r = load(riff({chunk("junk", Bytes(size, 0xEE)), fmt, chunk("pad ", Bytes(size % 7)), data}));
+        ASSERT_EQ(r.hr, S_OK);
+        EXPECT_EQ(r.clip.data, samples16(kSamples));
+        EXPECT_EQ(r.clip.format.Format.nSamplesPerSec, 48000u);
+    }
+}
+
+// A data chunk larger than a voice takes is refused as XAudio2 refuses such a buffer, before
+// anything is allocated or read for it. The file really holds the bytes it claims (a sparse file),
+// so that the limit is all that stops the load.
+TEST(WavLoader, DataLargerThanAVoiceTakesIsRefusedUnread)
+{
+    for (const std::uint32_t claimed : {XAUDIO2_MAX_BUFFER_BYTES + 1, 0xFFFFFFFFu}) {
+        SCOPED_TRACE(claimed);
+        const ScratchFolder folder;
+        const Bytes head = riff({chunk("fmt ", pcmFormat(1, 48000, 16)), chunkClaiming("data", claimed, {})});
+        const std::string path = folder.write("huge.wav", head);
+        std::filesystem::resize_file(path, head.size() + claimed);
+        SoundClip clip{};
+        EXPECT_EQ(loadWav(path, clip), XAUDIO2_E_INVALID_CALL);
+        EXPECT_FALSE(clip.loaded);
+        EXPECT_EQ(clip.data.capacity(), 0u);
     }
 }
 

@@ -3,7 +3,8 @@
 #  - a file of the game's folders includes anything but the standard library, the game's own
 #    folders and the four platform headers the game may see;
 #  - the core or the graphics and sound layers include anything of a backend, a backend includes
-#    what only test harnesses may include, or a tool or test what only backends and the core may.
+#    what only test harnesses may include, or a tool or test what only backends and the core may;
+#  - a system header that one place keeps to itself is included anywhere else.
 # usage: check_includes.sh <source tree>
 set -euo pipefail
 root=$1
@@ -90,5 +91,18 @@ done
 # Tools and tests see the harness side.
 forbid tools 'platform/core/(WindowSystem|BackendServices|WindowState)\.h'
 forbid tests 'platform/core/(BackendServices|WindowState)\.h'
+
+# keep_to <header> <file>...: only these files include the system header <header>.
+keep_to() {
+    local header=$1
+    shift
+    local owners=" $* "
+    while IFS=: read -r file line _; do
+        [[ $owners == *" $file "* ]] || complain "$file:$line" "includes <$header>, which only $* may include"
+    done < <(grep -rnE --include='*.cpp' --include='*.h' "^[[:space:]]*#[[:space:]]*include[[:space:]]*<${header//./\\.}>" \
+        platform tools tests 2>/dev/null | sort || true)
+}
+# SDL's view of a window's own X11 and Wayland handles is asked in one place.
+keep_to SDL_syswm.h platform/linux/WindowHandles.cpp
 
 exit $status

@@ -6,8 +6,8 @@ set -euo pipefail
 check=$1
 tree=$(mktemp -d)
 trap 'rm -rf "$tree"' EXIT
-mkdir -p "$tree/battle" "$tree/render" "$tree/platform/core" "$tree/platform/headless" "$tree/tools/replay" \
-    "$tree/tests/app"
+mkdir -p "$tree/battle" "$tree/render" "$tree/platform/core" "$tree/platform/headless" "$tree/platform/linux" \
+    "$tree/tools/replay" "$tree/tests/app"
 
 cat >"$tree/battle/Wave.h" <<'CODE'
 #include <cstdint>
@@ -38,6 +38,13 @@ cat >"$tree/platform/headless/Peek.cpp" <<'CODE'
 #include "platform/core/BackendServices.h"
 #include "platform/core/HarnessServices.h"
 CODE
+cat >"$tree/platform/linux/WindowHandles.cpp" <<'CODE'
+#include <SDL_syswm.h>
+CODE
+cat >"$tree/platform/linux/Presenter.cpp" <<'CODE'
+#include <SDL.h>
+#include <SDL_syswm.h>
+CODE
 cat >"$tree/tools/replay/Run.cpp" <<'CODE'
 #include "platform/core/HarnessServices.h"
 #include "platform/core/BackendServices.h"
@@ -57,7 +64,8 @@ render/Draw.cpp:1: includes <cairo.h>, not of the standard library
 platform/core/files.cpp:2: includes platform/headless/audio_control.h, which is not for its side
 platform/headless/Peek.cpp:2: includes platform/core/HarnessServices.h, which is not for its side
 tools/replay/Run.cpp:2: includes platform/core/BackendServices.h, which is not for its side
-tests/app/Look.cpp:1: includes platform/core/WindowState.h, which is not for its side"
+tests/app/Look.cpp:1: includes platform/core/WindowState.h, which is not for its side
+platform/linux/Presenter.cpp:2: includes <SDL_syswm.h>, which only platform/linux/WindowHandles.cpp may include"
 
 status=0
 actual=$("$check" "$tree") || status=$?

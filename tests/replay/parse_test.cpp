@@ -34,7 +34,11 @@ INSTANTIATE_TEST_SUITE_P(
                       SecondsCase{"0.0166666660", 16'666'666},     // trailing zeros change nothing
                       SecondsCase{"-1", std::nullopt}, SecondsCase{"1e3", std::nullopt},
                       SecondsCase{"", std::nullopt}, SecondsCase{".", std::nullopt}, SecondsCase{"1.2.3", std::nullopt},
-                      SecondsCase{"abc", std::nullopt}, SecondsCase{"99999999999999", std::nullopt}));
+                      SecondsCase{"abc", std::nullopt}, SecondsCase{"99999999999999", std::nullopt},
+                      // A number's value decides, however many zeros lead it.
+                      SecondsCase{"00000000000001", 1'000'000'000}, SecondsCase{"0005", 5'000'000'000},
+                      SecondsCase{"00000000000000000000.5", 500'000'000},
+                      SecondsCase{"0000000000000000000009223372034", 9'223'372'034'000'000'000}));
 
 struct KeyCase {
     const char* name;
@@ -163,6 +167,21 @@ TEST(Script, TheLatestTimeOnTheClockIsFine)
     EXPECT_EQ(std::get<replay::Script>(result).events.back().timeNs, 9'223'372'034'000'000'000);
 }
 
+TEST(Script, LeadingZerosCountForNothingInTimesAndHolds)
+{
+    const auto result = parse("00000000000001 state\n0009223372000 hold ENTER 00000000000000034\n");
+    ASSERT_TRUE(std::holds_alternative<replay::Script>(result)) << std::get<std::string>(result);
+    const auto& events = std::get<replay::Script>(result).events;
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].timeNs, 1'000'000'000);
+    EXPECT_EQ(events[1].timeNs, 9'223'372'000'000'000'000);
+    EXPECT_EQ(events[1].holdNs, 34'000'000'000);
+    const auto late = parse("00000000000009223372035 state\n");
+    ASSERT_TRUE(std::holds_alternative<std::string>(late));
+    EXPECT_EQ(std::get<std::string>(late),
+              "s.txt:1: time 00000000000009223372035 is past the virtual clock's range (9223372034 s)");
+}
+
 TEST(Script, ActionsAndEdgesInEitherCase)
 {
     const auto result = parse("0 TAP enter\n1 State\n2 SIZING RIGHT 640 360\n3 Lose-Device\n");
@@ -250,6 +269,12 @@ TEST(Options, DefaultsAndEveryOption)
     EXPECT_EQ(o.drawEvery, 4);
     EXPECT_TRUE(o.timedemo);
     EXPECT_EQ(o.script, "run.txt");
+
+    const auto zeros = options({"--until", "00000000000005", "--fps", "0060", "--draw-every", "0002"});
+    ASSERT_TRUE(std::holds_alternative<replay::Options>(zeros)) << std::get<std::string>(zeros);
+    EXPECT_EQ(std::get<replay::Options>(zeros).untilNs, 5'000'000'000);
+    EXPECT_EQ(std::get<replay::Options>(zeros).fps, 60);
+    EXPECT_EQ(std::get<replay::Options>(zeros).drawEvery, 2);
 }
 
 struct BadOption {

@@ -52,15 +52,16 @@ fs::path scratch(const std::string& name)
 }
 
 // Runs this replay executable with these arguments (and this standard input, from in.txt) in a scratch
-// folder, after the shell command `setup` if one is given.
+// folder, after the shell command `setup` if one is given; `output` redirects standard output, and
+// may also take standard input from elsewhere (it comes after in.txt's redirection).
 Outcome runReplay(const std::string& executable, const std::string& args, const std::string& input,
-                  const std::string& setup = "")
+                  const std::string& setup = "", const std::string& output = "> out.txt")
 {
     const fs::path out = scratch("out.txt");
     const fs::path dir = out.parent_path();
     std::ofstream(dir / "in.txt") << input;
     const std::string command = "cd '" + dir.string() + "' && " + (setup.empty() ? "" : setup + " && ") + "'" +
-                                executable + "' " + args + " < in.txt > out.txt 2> err.txt";
+                                executable + "' " + args + " < in.txt " + output + " 2> err.txt";
     const int raw = std::system(command.c_str());
     Outcome run;
     run.dir = dir;
@@ -71,9 +72,10 @@ Outcome runReplay(const std::string& executable, const std::string& args, const 
 }
 
 // The replay of this build, with these arguments (and this standard input), from a scratch folder.
-Outcome replayWith(const std::string& args, const std::string& input = "", const std::string& setup = "")
+Outcome replayWith(const std::string& args, const std::string& input = "", const std::string& setup = "",
+                   const std::string& output = "> out.txt")
 {
-    return runReplay(VANTOREL_REPLAY, args, input, setup);
+    return runReplay(VANTOREL_REPLAY, args, input, setup, output);
 }
 
 std::string script(const char* name) { return std::string("'") + REPLAY_SCRIPTS + "/" + name + "'"; }
@@ -132,30 +134,51 @@ INSTANTIATE_TEST_SUITE_P(
                       Refusal{"-", "0 state\n1 snap " + std::string(8000, 'x') + "\n",
                               "<stdin>:2: the line is longer than 4096 characters"}));
 
-// The state file may not be the script, under its own name or any other: it would be overwritten.
+// The state lines may not go into the script, under its own name or any other: a state file would
+// overwrite it, and standard output appended to it would add to it.
 struct StateOnScript {
     const char* setup;  // shell command run first in the folder, where in.txt holds the script
     const char* args;
+    const char* output;   // where standard output goes
+    const char* message;  // the one line on standard error
 };
+
+constexpr const char* kStateNamesScript = "command line:1: --state names the script itself";
+constexpr const char* kStdoutIsScript = "<stdout>:0: standard output is the script itself";
 
 class StateOnTheScript : public ::testing::TestWithParam<StateOnScript> {};
 
 TEST_P(StateOnTheScript, IsRefusedAndTheScriptKept)
 {
     const std::string input = "0.5 tap ENTER\n1 state\n";
-    const Outcome run = replayWith(GetParam().args, input, GetParam().setup);
+    const Outcome run = replayWith(GetParam().args, input, GetParam().setup, GetParam().output);
     EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.err, "command line:1: --state names the script itself\n");
+    EXPECT_EQ(run.err, std::string(GetParam().message) + "\n");
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(slurp(run.dir / "in.txt"), input);
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, StateOnTheScript,
-                         ::testing::Values(StateOnScript{"", "--state in.txt in.txt"},
-                                           StateOnScript{"", "--state ./in.txt in.txt"},
-                                           StateOnScript{"", "--state in.txt -"},
-                                           StateOnScript{"ln in.txt hard.txt", "--state hard.txt in.txt"},
-                                           StateOnScript{"ln -s in.txt soft.txt", "--state in.txt soft.txt"}));
+INSTANTIATE_TEST_SUITE_P(
+    Names, StateOnTheScript,
+    ::testing::Values(StateOnScript{"", "--state in.txt in.txt", "> out.txt", kStateNamesScript},
+                      StateOnScript{"", "--state ./in.txt in.txt", "> out.txt", kStateNamesScript},
+                      StateOnScript{"", "--state in.txt -", "> out.txt", kStateNamesScript},
+                      StateOnScript{"ln in.txt hard.txt", "--state hard.txt in.txt", "> out.txt", kStateNamesScript},
+                      StateOnScript{"ln -s in.txt soft.txt", "--state in.txt soft.txt", "> out.txt", kStateNamesScript},
+                      StateOnScript{"", "in.txt", ">> in.txt", kStdoutIsScript},
+                      StateOnScript{"", "--state - in.txt", ">> in.txt", kStdoutIsScript},
+                      StateOnScript{"", "-", ">> in.txt", kStdoutIsScript},
+                      StateOnScript{"ln -s in.txt soft.txt", "soft.txt", ">> in.txt", kStdoutIsScript}));
+
+// A script read from the device that also takes the state lines (a terminal; here /dev/null) is
+// not a file they could harm: the run goes on.
+TEST(Replay, AScriptFromTheDeviceStandardOutputWritesToRuns)
+{
+    const Outcome run = replayWith("--until 0.1 /dev/null", "", "", "> /dev/null");
+    EXPECT_EQ(run.status, 0) << run.err;
+    const Outcome piped = replayWith("--until 0.1 -", "", "", "> /dev/null 0< /dev/null");
+    EXPECT_EQ(piped.status, 0) << piped.err;
+}
 
 // Output that cannot be written fails the run: one line on standard error names the file, and the
 // status is not 0. The rest of the run still happens.

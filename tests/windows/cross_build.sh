@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Cross-compiles the game (and the Win32 behaviour tests) for 64-bit Windows and checks what came
 # out: a GUI executable that needs only system DLLs, carries its manifest, and packs into the
-# release zip.
+# release zip, whose how-to-play names every key the game answers to.
 # usage: cross_build.sh <source tree> <build dir> [sounds dir]
 set -euo pipefail
 src=$1
@@ -55,4 +55,9 @@ if [ -n "$sounds" ]; then
     grep -qx "ZembrikVantorel/sounds/$wav.wav" <<<"$listing" || fail "release zip lacks sounds/$wav.wav"
   done
 fi
+# How to play names every key the game answers to, each arrow by its name.
+howto=$(unzip -p "$zip" ZembrikVantorel/HOW-TO-PLAY.txt) || fail "the release zip's HOW-TO-PLAY.txt cannot be read"
+for key in Enter Esc Up Down Left Right 1 2 3; do
+  grep -qw -- "$key" <<<"$howto" || fail "HOW-TO-PLAY.txt does not name the key $key"
+done
 echo "windows build ok: $(stat -c %s "$exe") bytes"

@@ -2,8 +2,10 @@
 # Wine prefix and the cleanup, every step with a time limit. The caller sets $work (a fresh folder
 # this removes at the end) and an array pids of background processes to end.
 
-# The 64-bit loader directly: no 32-bit Wine is needed for 64-bit programs. VANTOREL_WINE names
-# another one. Prints nothing when Wine is not installed.
+# The 64-bit loader directly: no 32-bit Wine is needed for 64-bit programs. Debian keeps it off
+# PATH (its `wine` there is a wrapper that looks for the 32-bit loader first); where it is not at
+# Debian's place, `wine64` or `wine` on PATH is taken. VANTOREL_WINE names another one. Prints
+# nothing when Wine is not installed.
 wine_loader() {
   local loader=${VANTOREL_WINE:-/usr/lib/wine/wine64}
   [ -x "$loader" ] || loader=$(command -v wine64 || command -v wine || true)

@@ -1,6 +1,7 @@
 // Reading the replay's command line: each option checked, a bad one refused with its position.
 #include "tools/replay/Options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -37,11 +38,10 @@ std::optional<std::int64_t> parseSeconds(const std::string& text)
     if (whole.empty() && fraction.empty()) return std::nullopt;
     for (const char c : whole + fraction)
         if (c < '0' || c > '9') return std::nullopt;
-    std::int64_t seconds = 0;
-    if (!whole.empty()) {
-        if (whole.size() > 12) return std::nullopt;
-        seconds = std::stoll(whole);
-    }
+    // The value decides, not the digits written: leading zeros count for nothing.
+    const std::string significant = whole.substr(std::min(whole.find_first_not_of('0'), whole.size()));
+    if (significant.size() > 12) return std::nullopt;
+    const std::int64_t seconds = significant.empty() ? 0 : std::stoll(significant);
     if (seconds > kMaxWholeSeconds) return std::nullopt;
     std::int64_t nanos = 0;
     for (std::size_t i = 0; i < 9; ++i) nanos = nanos * 10 + (i < fraction.size() ? fraction[i] - '0' : 0);

@@ -22,12 +22,16 @@ int refuse(const std::string& problem)
     return kUsageError;
 }
 
-// Whether two names lead to one file (through links, other spellings, or standard input's file).
-bool sameFile(const std::string& a, const std::string& b)
+// Whether the state lines would go into the script's own file: the same device and inode, reached
+// through links, another spelling, or the file standard input or output is. Only a regular file
+// can be harmed; a terminal both reads the script and shows the state lines.
+bool intoTheScript(const std::string& stateFile, const std::string& script)
 {
-    const auto path = [](const std::string& name) { return std::filesystem::path(name == "-" ? "/dev/stdin" : name); };
+    namespace fs = std::filesystem;
+    const fs::path into = stateFile == "-" ? "/dev/stdout" : stateFile;
+    const fs::path from = script == "-" ? "/dev/stdin" : script;
     std::error_code error;
-    return std::filesystem::equivalent(path(a), path(b), error) && !error;
+    return fs::is_regular_file(from, error) && fs::equivalent(into, from, error) && !error;
 }
 
 }  // namespace
@@ -53,9 +57,12 @@ int main(int argc, char** argv)
     }
     if (auto* problem = std::get_if<std::string>(&script)) return refuse(*problem);
 
-    // Opening the state file empties it: it must not be the script, under whatever name.
-    if (options.stateFile != "-" && sameFile(options.stateFile, options.script))
+    // Opening the state file empties it, and state lines on standard output would be added to the
+    // script: neither may be the script, under whatever name.
+    if (intoTheScript(options.stateFile, options.script)) {
+        if (options.stateFile == "-") return refuse("<stdout>:0: standard output is the script itself");
         return refuse("command line:" + std::to_string(options.stateArgument) + ": --state names the script itself");
+    }
 
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> stateFile(nullptr, std::fclose);
     std::FILE* out = stdout;

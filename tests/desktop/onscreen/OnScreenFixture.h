@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../XWindowByName.h"
@@ -37,6 +38,7 @@ struct Seen {
 inline std::vector<Seen> seen;
 inline bool keepSixteenByNine = false;
 inline std::vector<WPARAM> sizingEdges;
+inline HWND destroyAtSizeRules = nullptr;  // destroyed by the next WM_GETMINMAXINFO, of any window
 
 inline LRESULT CALLBACK recordingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -51,6 +53,7 @@ inline LRESULT CALLBACK recordingProc(HWND hwnd, UINT message, WPARAM wParam, LP
         sizingEdges.push_back(wParam);
         r->bottom = r->top + (r->right - r->left) * 9 / 16;
     }
+    if (message == WM_GETMINMAXINFO && destroyAtSizeRules) DestroyWindow(std::exchange(destroyAtSizeRules, nullptr));
     if (message == WM_GETMINMAXINFO && keepSixteenByNine) {
         auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
         info->ptMinTrackSize = POINT{400, 225};
@@ -96,6 +99,7 @@ protected:
         seen.clear();
         sizingEdges.clear();
         keepSixteenByNine = false;
+        destroyAtSizeRules = nullptr;
         hwnd = CreateWindowExA(0, kClass, kTitle, WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX, 40, 40,
                                640, 360, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
         ASSERT_NE(hwnd, nullptr);

@@ -210,4 +210,34 @@ TEST_F(OnScreen, AWindowWithoutAShapeRuleTellsNoAspect)
     XFree(hints);
 }
 
+TEST_F(OnScreen, AWindowTheProcedureDestroysWhileAskedItsSizeRulesIsLetGo)
+{
+    const auto make = [](const char* title) {
+        return CreateWindowExA(0, kClass, title, WS_CAPTION | WS_SYSMENU | WS_THICKFRAME, 60, 60, 320, 180, nullptr,
+                               nullptr, GetModuleHandleA(nullptr), nullptr);
+    };
+    // Its own rules, asked as it is first shown.
+    const HWND shownOnce = make("Destroyed As It Shows");
+    ASSERT_NE(shownOnce, nullptr);
+    destroyAtSizeRules = shownOnce;
+    ShowWindow(shownOnce, SW_SHOWNORMAL);
+    EXPECT_EQ(platform::liveWindows(), std::vector<HWND>{hwnd});
+
+    // Another window's, asked as the desktop's resize of the first settles: the walk over the
+    // windows that asks them comes to the destroyed one next.
+    const HWND later = make("Destroyed While Another Is Resized");
+    ASSERT_NE(later, nullptr);
+    ShowWindow(later, SW_SHOWNORMAL);
+    pump(5);
+    destroyAtSizeRules = later;
+    XResizeWindow(x.get(), xwindow, 720, 300);
+    XFlush(x.get());
+    pump(250, [] { return platform::liveWindows().size() == 1; });
+    EXPECT_EQ(platform::liveWindows(), std::vector<HWND>{hwnd});
+    RECT client{};
+    EXPECT_TRUE(GetClientRect(hwnd, &client));
+    EXPECT_EQ(client.right, 720);
+    EXPECT_EQ(client.bottom, 300);
+}
+
 }  // namespace
