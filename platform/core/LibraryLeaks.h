@@ -14,6 +14,10 @@ inline constexpr const char kLibraryLeakSuppressions[] =
     "leak:libfontconfig.so\n"
     // libdbus, which SDL's video starts, keeps its connection's buffers until dbus_shutdown(),
     // which no library may call for the program and SDL 2.26 does not.
-    "leak:libdbus-1.so\n";
+    "leak:libdbus-1.so\n"
+    // SDL 2.26's Wayland keyboard compiles each keymap the compositor sends (mutter sends one on
+    // every focus) into a new keymap, state and compose table, and drops the last ones unfreed; only
+    // libxkbcommon's frames show in a fast unwind of them, and nothing of ours uses that library.
+    "leak:libxkbcommon.so\n";
 
 }  // namespace platform

@@ -81,7 +81,7 @@ start_wm() { start_window_manager openbox openbox --sm-disable; }
 # window takes the keys xdotool types and passes them to the focused Wayland window. The game is
 # then told to use Wayland.
 # start_weston [WIDTH HEIGHT]: its output's size, 1600 x 1000 unless given.
-weston_window=""
+nested_window=""
 start_weston() {
   command -v weston >/dev/null || { echo "skipped: weston is not installed"; exit 77; }
   # The pixman renderer: drawing the desktop with OpenGL in software would cost every test running
@@ -91,15 +91,109 @@ start_weston() {
   pids+=($!)
   weston_pid=$!
   for _ in $(seq 100); do
-    weston_window=$(xwininfo -root -children 2>/dev/null | awk '/"Weston Compositor/{print $1; exit}')
-    [ -S "$XDG_RUNTIME_DIR/wayland-test" ] && [ -n "$weston_window" ] && break
+    nested_window=$(xwininfo -root -children 2>/dev/null | awk '/"Weston Compositor/{print $1; exit}')
+    [ -S "$XDG_RUNTIME_DIR/wayland-test" ] && [ -n "$nested_window" ] && break
     sleep 0.1
   done
-  [ -n "$weston_window" ] || { echo "FAIL: weston did not start"; cat "$work/weston.log"; exit 1; }
+  [ -n "$nested_window" ] || { echo "FAIL: weston did not start"; cat "$work/weston.log"; exit 1; }
   # The X keyboard focus goes to weston once, before any Wayland window: weston drops its own
   # keyboard focus whenever its X window loses the X focus, and gives it back unreliably.
-  xdotool mousemove 800 500 windowfocus --sync "$weston_window" 2>/dev/null
+  xdotool mousemove 800 500 windowfocus --sync "$nested_window" 2>/dev/null
   export WAYLAND_DISPLAY=wayland-test SDL_VIDEODRIVER=wayland
+}
+
+# A session bus of the test's own, for a compositor that wants one (mutter, kwin) and the tools that
+# talk to it; the game itself is started without it.
+bus_address=""
+start_session_bus() {
+  command -v dbus-daemon >/dev/null || { echo "skipped: dbus-daemon is not installed"; exit 77; }
+  dbus-daemon --session --nofork --address="unix:path=$work/bus" --print-address=3 3>"$work/bus.address" \
+    >"$work/bus.log" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 100); do
+    [ -s "$work/bus.address" ] && break
+    sleep 0.1
+  done
+  bus_address=$(head -1 "$work/bus.address")
+  [ -n "$bus_address" ] || { echo "FAIL: no session bus"; cat "$work/bus.log"; exit 1; }
+}
+
+# Waits for the Wayland socket and the X window (named like $1) of a compositor nested in the
+# private X server, gives that window the X keyboard focus and tells the game to use Wayland.
+nested_compositor_ready() {
+  local name=$1 log=$2
+  for _ in $(seq 300); do
+    nested_window=$(xwininfo -root -children 2>/dev/null | awk -v name="\"$name" 'index($0, name) {print $1; exit}')
+    [ -S "$XDG_RUNTIME_DIR/wayland-test" ] && [ -n "$nested_window" ] && break
+    sleep 0.1
+  done
+  [ -n "$nested_window" ] || { echo "FAIL: $name did not start"; cat "$log"; exit 1; }
+  xdotool mousemove 800 500 windowfocus --sync "$nested_window" 2>/dev/null
+  export WAYLAND_DISPLAY=wayland-test SDL_VIDEODRIVER=wayland
+}
+
+# GNOME's compositor, mutter, nested in the private X server with a 1600 x 1000 output; Super+F
+# makes a window full screen (GNOME leaves that key unbound: its setting is given here).
+start_mutter() {
+  command -v mutter >/dev/null || { echo "skipped: mutter is not installed"; exit 77; }
+  start_session_bus
+  mkdir -p "$work/config/glib-2.0/settings"
+  printf "[org/gnome/desktop/wm/keybindings]\ntoggle-fullscreen=['<Super>f']\n" >"$work/config/glib-2.0/settings/keyfile"
+  DBUS_SESSION_BUS_ADDRESS=$bus_address XDG_CONFIG_HOME="$work/config" GSETTINGS_BACKEND=keyfile \
+    MUTTER_DEBUG_DUMMY_MODE_SPECS=1600x1000 mutter --wayland --nested --no-x11 --wayland-display=wayland-test \
+    >"$work/mutter.log" 2>&1 &
+  pids+=($!)
+  nested_compositor_ready mutter "$work/mutter.log"
+}
+
+# KDE's compositor, kwin_wayland, nested in the private X server with a 1600 x 1000 output, drawn
+# without OpenGL. Debian gives its binary the file capability cap_sys_resource, which a process
+# here cannot gain, so that it does not start; a copy without it runs the same.
+start_kwin() {
+  local tool
+  for tool in kwin_wayland dbus-send; do
+    command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
+  done
+  start_session_bus
+  cp "$(command -v kwin_wayland)" "$work/kwin_wayland"
+  DBUS_SESSION_BUS_ADDRESS=$bus_address KWIN_COMPOSE=Q "$work/kwin_wayland" --x11-display "$DISPLAY" \
+    --socket wayland-test --width 1600 --height 1000 >"$work/kwin.log" 2>&1 &
+  pids+=($!)
+  nested_compositor_ready "KDE Wayland Compositor" "$work/kwin.log"
+}
+
+# Runs the JavaScript $1 in kwin, on the game's window as `w` (once per call; kwin prints what it
+# says to its log).
+kwin_script() {
+  printf 'for (const w of workspace.clientList()) if (w.caption === "%s") { %s }\n' "$title" "$1" >"$work/kwin.js"
+  local call=(dbus-send --session --dest=org.kde.KWin --print-reply /Scripting)
+  DBUS_SESSION_BUS_ADDRESS=$bus_address "${call[@]}" org.kde.kwin.Scripting.unloadScript string:test >/dev/null 2>&1
+  DBUS_SESSION_BUS_ADDRESS=$bus_address "${call[@]}" org.kde.kwin.Scripting.loadScript string:"$work/kwin.js" \
+    string:test >/dev/null
+  DBUS_SESSION_BUS_ADDRESS=$bus_address "${call[@]}" org.kde.kwin.Scripting.start >/dev/null
+}
+# What kwin says of the game's window: "app_id WIDTHxHEIGHT active minimised full-screen".
+kwin_window() {
+  local before
+  before=$(grep -c '^js: game ' "$work/kwin.log")
+  kwin_script 'print("game " + w.desktopFileName + " " + w.frameGeometry.width + "x" + w.frameGeometry.height +
+    " " + (workspace.activeClient === w) + " " + w.minimized + " " + w.fullScreen);'
+  for _ in $(seq 50); do
+    [ "$(grep -c '^js: game ' "$work/kwin.log")" -gt "$before" ] && break
+    sleep 0.1
+  done
+  grep '^js: game ' "$work/kwin.log" | tail -1 | cut -d' ' -f3-
+}
+# Waits up to 10 s for kwin to say $1 (a pattern) of the game's window.
+wait_kwin_window() {
+  local said
+  for _ in $(seq 20); do
+    said=$(kwin_window)
+    [[ $said == $1 ]] && return 0
+    sleep 0.5
+  done
+  echo "$said"
+  return 1
 }
 
 # icewm: a window manager that reads the Motif hints' functions (openbox keeps its maximise button
@@ -540,9 +634,9 @@ run_wayland_small() {
   start_x
   start_weston 1024 600
   start_game
-  weston_shows title 60 title_shown || { fail "no title on weston: $(cat "$work/game.log")"; return; }
+  nested_shows title 60 title_shown || { fail "no title on weston: $(cat "$work/game.log")"; return; }
   xdotool key Return
-  weston_shows levelstart 30 ground_at_the_bottom && pass "the battle's ground shows at the bottom of the output" \
+  nested_shows levelstart 30 ground_at_the_bottom && pass "the battle's ground shows at the bottom of the output" \
     || fail "no ground at the bottom of the output (yellow share there $(bottom_yellow levelstart))"
 }
 # Share of yellow in the bottom 3% of shot $1.
@@ -581,7 +675,7 @@ run_wayland_gone() {
   start_x
   start_weston
   start_game
-  weston_shows title 60 title_shown || { fail "no title on weston: $(cat "$work/game.log")"; return; }
+  nested_shows title 60 title_shown || { fail "no title on weston: $(cat "$work/game.log")"; return; }
   kill -0 "$game_pid" 2>/dev/null || { fail "the game ended on weston: $(cat "$work/game.log")"; return; }
   kill -9 "$weston_pid"
   wait_exit 2
@@ -619,13 +713,13 @@ run_nodesktop() {
   : >"$work/game.log"
 }
 
-# Shots of weston's window, $2 seconds at most, until the command $3... holds for shot $1.
-weston_shows() {
+# Shots of the nested compositor's window, $2 seconds at most, until the command $3... holds for shot $1.
+nested_shows() {
   local name=$1 limit=$2 until
   shift 2
   until=$(( $(now_ms) + limit * 1000 ))
   while [ "$(now_ms)" -lt "$until" ]; do
-    shot "$weston_window" "$name"
+    shot "$nested_window" "$name"
     "$@" && return 0
     sleep 0.2
   done
@@ -704,9 +798,9 @@ run_wayland_maximize() {
   start_x
   start_weston
   start_game_logging_protocol
-  weston_shows title 60 title_shown || { fail "no title on weston: $(cat "$work/game.log")"; return; }
+  nested_shows title 60 title_shown || { fail "no title on weston: $(cat "$work/game.log")"; return; }
   [ "$(black_size title)" = 1280x720 ] && pass "the client area is 1280x720" || fail "client area $(black_size title)"
-  refuse_libdecor_maximise "$weston_window"
+  refuse_libdecor_maximise "$nested_window"
   local asked
   asked=$(grep -c 'xdg_toplevel@[0-9]*\.set_maximized()' "$work/protocol.log")
   [ "$asked" -eq 3 ] && pass "the frame asked to maximise 3 times" || fail "the frame asked to maximise $asked times, not 3"
@@ -718,21 +812,131 @@ run_wayland() {
   start_x
   start_weston
   start_game
-  weston_shows title 60 title_shown && pass "the title is shown on weston" \
+  nested_shows title 60 title_shown && pass "the title is shown on weston" \
     || { fail "no title on weston: $(cat "$work/game.log")"; return; }
   expect_no_opengl
+  play_and_quit weston
+}
+
+# On the nested desktop $1, typed into its window: Enter starts a game, Escape opens the menu, and
+# its QUIT ends the game with status 0.
+play_and_quit() {
   xdotool key Return
-  weston_shows levelstart 30 ground_shown && pass "Enter starts a game on weston" \
-    || fail "no level start after Enter (yellow share $(yellow_share levelstart))"
+  nested_shows levelstart 30 ground_shown && pass "Enter starts a game on $1" \
+    || fail "no level start after Enter on $1 (yellow share $(yellow_share levelstart))"
   sleep 0.5
   xdotool key Escape
-  weston_shows menu 30 menu_shown && pass "Escape opens the menu" || fail "no menu after Escape"
+  nested_shows menu 30 menu_shown && pass "Escape opens the menu on $1" || fail "no menu after Escape on $1"
   sleep 0.5
   # Up from RESUME wraps round to QUIT: one move, which the menu's repeat delay cannot swallow
   # when a loaded machine hands the keys over together.
   xdotool key Up; sleep 0.5
   xdotool key Return
-  expect_clean_exit "QUIT on weston"
+  expect_clean_exit "QUIT on $1"
+}
+
+# The app_id the game gave its window, from its logged requests.
+expect_app_id_asked() {
+  grep -q 'xdg_toplevel@[0-9]*\.set_app_id("example\.zembrik\.vantorel")' "$work/protocol.log" \
+    && pass "the window's app_id is the desktop entry's id" \
+    || fail "app_id: $(grep -o 'set_app_id([^)]*)' "$work/protocol.log" | head -1)"
+}
+
+# A second start while the first runs: status 0, nothing printed, the first copy runs on.
+expect_quiet_second_start() {
+  "$game" >"$work/second.log" 2>&1 &
+  local second=$! status
+  wait_pid $second 30
+  status=$?
+  [ $status -eq 0 ] && pass "a second start on $1 ends with status 0" || { fail "second start on $1: status $status"; kill $second 2>/dev/null; }
+  [ -s "$work/second.log" ] && fail "the second start printed: $(cat "$work/second.log")" || pass "and prints nothing"
+  kill -0 "$game_pid" 2>/dev/null && pass "the first copy runs on" || fail "the first copy ended"
+}
+
+# GNOME's compositor: the window and its app_id, no maximise (its key and libdecor's frame), a
+# 16:9 resize with its keyboard resizing, full screen and back, a second start, keys and QUIT.
+run_mutter() {
+  start_x
+  start_mutter
+  start_game_logging_protocol
+  nested_shows title 60 title_shown && pass "the title is shown on mutter" \
+    || { fail "no title on mutter: $(cat "$work/game.log")"; return; }
+  wait_black_size "$nested_window" 1280x720 10 && pass "the client area is 1280x720" || fail "client area $(black_size sized)"
+  expect_app_id_asked
+  click_at 800 500
+  xdotool key super+Up
+  sleep 1
+  wait_black_size "$nested_window" 1280x720 10 && pass "Super+Up leaves the window at 1280x720" \
+    || fail "Super+Up left the window at $(black_size sized)"
+  refuse_libdecor_maximise "$nested_window"
+  # Alt+F8 resizes with the arrow keys until Return.
+  xdotool key alt+F8; sleep 0.5
+  for _ in $(seq 12); do xdotool key Right; sleep 0.05; done
+  for _ in $(seq 3); do xdotool key Up; sleep 0.05; done
+  xdotool key Return
+  local size
+  wait_sixteen_by_nine "$nested_window" 10
+  size=$(black_size sized)
+  expect_sixteen_by_nine "mutter's keyboard resize" "$size"
+  xdotool key super+f
+  nested_shows fullscreen 10 covers_the_output && pass "Super+F makes the window full screen" \
+    || fail "not full screen after Super+F (black share $(black_share fullscreen))"
+  xdotool key super+f
+  wait_black_size "$nested_window" "$size" 10 && pass "and Super+F again brings back $size" \
+    || fail "back from full screen: $(black_size sized), not $size"
+  expect_quiet_second_start mutter
+  play_and_quit mutter
+}
+covers_the_output() { gt "$(black_share fullscreen)" 0.9; }
+
+# Whether a client size WIDTHxHEIGHT keeps 16:9 within a pixel of rounding and is other than 1280 x 720.
+new_sixteen_by_nine() {
+  local w=${1%x*} h=${1#*x}
+  [ "$1" != 1280x720 ] && [ "$w" -ge 400 ] && [ $(( w * 9 - h * 16 )) -le 16 ] && [ $(( h * 16 - w * 9 )) -le 16 ]
+}
+expect_sixteen_by_nine() { new_sixteen_by_nine "$2" && pass "$1: client $2, 16:9" || fail "$1: client $2 is not a new 16:9 size"; }
+# Waits up to $2 s for the game's client area in shots of window $1 to settle at a new 16:9 size.
+wait_sixteen_by_nine() {
+  local until=$(( $(now_ms) + $2 * 1000 ))
+  while [ "$(now_ms)" -lt "$until" ]; do
+    shot "$1" sized
+    new_sixteen_by_nine "$(black_size sized)" && return 0
+    sleep 0.2
+  done
+  return 1
+}
+
+# KDE's compositor, driven and read through its scripting: the window and its app_id, no maximise
+# (its key and its call), a resize kept 16:9, full screen and back, a second start that restores
+# and raises the minimised first copy, keys and QUIT.
+run_kwin() {
+  start_x
+  start_kwin
+  start_game
+  nested_shows title 60 title_shown && pass "the title is shown on kwin" \
+    || { fail "no title on kwin: $(cat "$work/game.log")"; return; }
+  local said
+  said=$(wait_kwin_window "example.zembrik.vantorel 1280x720 true false false") \
+    && pass "kwin shows the window at 1280x720, active, its app_id the desktop entry's id" || fail "kwin says: $said"
+  click_at 800 500
+  xdotool key super+Prior
+  sleep 1
+  said=$(wait_kwin_window "* 1280x720 *") && pass "Meta+PgUp leaves the window at 1280x720" || fail "after Meta+PgUp: $said"
+  kwin_script 'w.setMaximize(true, true);'
+  sleep 1
+  said=$(wait_kwin_window "* 1280x720 *") && pass "kwin's maximise leaves the window at 1280x720" || fail "after maximise: $said"
+  kwin_script 'w.frameGeometry = {x: w.x, y: w.y, width: 1000, height: 700};'
+  said=$(wait_kwin_window "* 1000x562 *") && pass "a resize to 1000x700 ends at 1000x562" || fail "after a resize to 1000x700: $said"
+  kwin_script 'w.fullScreen = true;'
+  said=$(wait_kwin_window "* 1600x1000 * true") && pass "full screen fills the output" || fail "full screen: $said"
+  kwin_script 'w.fullScreen = false;'
+  said=$(wait_kwin_window "* 1000x562 * false") && pass "and leaving it brings back 1000x562" || fail "back from full screen: $said"
+  kwin_script 'w.minimized = true;'
+  said=$(wait_kwin_window "* false true *") || fail "the window did not minimise: $said"
+  expect_quiet_second_start kwin
+  said=$(wait_kwin_window "* true false false") && pass "the second start restored and raised the first copy" \
+    || fail "after the second start: $said"
+  play_and_quit kwin
 }
 
 # The game shows shared memory on Wayland: no OpenGL library or graphics driver is loaded for it.
@@ -750,7 +954,7 @@ run_wayland_second() {
   start_weston
   start_game
   local first=$game_pid
-  weston_shows title 60 title_shown || { fail "no title on weston: $(cat "$work/game.log")"; return; }
+  nested_shows title 60 title_shown || { fail "no title on weston: $(cat "$work/game.log")"; return; }
   "$game" >"$work/second.log" 2>&1 &
   local second=$! status=124
   wait_pid $second 15
