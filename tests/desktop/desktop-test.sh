@@ -1034,6 +1034,11 @@ run_wayland_raise() {
   pids+=("$game_pid")
   wait_sway_focus focused 60 || { fail "no focused game window on sway: $(cat "$work/game.log")"; return; }
   expect_no_opengl
+  local app_id
+  app_id=$("${as_desktop_user[@]}" swaymsg -t get_tree 2>/dev/null |
+    jq -r --arg title "$title" '.. | objects | select(.name? == $title) | .app_id')
+  [ "$app_id" = example.zembrik.vantorel ] && pass "sway knows the window by the desktop entry's id" \
+    || fail "sway's app_id of the window: $app_id"
   "${as_desktop_user[@]}" swaymsg workspace 2 >/dev/null
   wait_sway_focus unfocused 10 && pass "another workspace takes the focus" || { fail "the focus stayed"; return; }
   "${as_desktop_user[@]}" "$desktop_user_game" >"$work/second.log" 2>&1 &
@@ -1048,6 +1053,65 @@ run_wayland_raise() {
   [ "$shown" = 1 ] && pass "its workspace is shown again" || fail "workspace shown: $shown"
   "${as_desktop_user[@]}" swaymsg "[title=\"^$title\$\"] kill" >/dev/null
   expect_clean_exit "closing through sway"
+}
+
+# Keys from virtual keyboards (wtype) on sway. Every wtype brings a keyboard of its own with its own
+# keymap, which comes and goes with it, so the game's seat changes keyboard and keymap under it,
+# and loses its last keyboard and gains one again. One holds a key as the game starts: SDL read
+# that key by a layout no modifiers event had told it yet (SIGSEGV, every time). A wtype that cannot
+# read its text (an umlaut in the C locale) goes before it sends any keymap. No key, keymap or seat
+# change ends the game, and the keys still steer it to the menu's QUIT, status 0. (The seat's
+# keyboard is kept by a wtype that waits before typing a key the game ignores: the keyboard of a
+# wtype that comes alone is gone before the game hears of it.)
+run_sway_keys() {
+  command -v wtype >/dev/null || { echo "skipped: wtype is not installed"; exit 77; }
+  start_sway
+  "${as_desktop_user[@]}" wtype -P Left -s 4000 -p Left >"$work/wtype.log" 2>&1 &
+  local keyboard=$!
+  pids+=("$keyboard")
+  sleep 0.5
+  "${as_desktop_user[@]}" "$desktop_user_game" >"$work/game.log" 2>&1 &
+  game_pid=$!
+  pids+=("$game_pid")
+  if ! wait_sway_focus focused 60; then
+    if kill -0 "$game_pid" 2>/dev/null; then fail "no focused game window on sway"
+    else wait "$game_pid"; fail "the game ended with status $? as it started with a key held: $(tail -5 "$work/game.log")"; fi
+    return
+  fi
+  local keys what round
+  for keys in "started" "without-keymap" "stays" "-M shift -k a -m shift" "-M ctrl -M alt -k Left -m alt -m ctrl" \
+              "-k Return" "-k 1" "-k Escape"; do
+    case "$keys" in
+      started)
+        wait "$keyboard"
+        what="a key held as the game starts, and the seat's last keyboard going" ;;
+      without-keymap)
+        for round in 1 2 3 4 5; do
+          "${as_desktop_user[@]}" wtype -P Left -s 300 -p Left >>"$work/wtype.log" 2>&1 &
+          sleep 0.1
+          "${as_desktop_user[@]}" wtype "ü" >>"$work/wtype.log" 2>&1
+          wait $!
+        done
+        what="keyboards without a keymap coming and going while a key is held" ;;
+      stays)
+        "${as_desktop_user[@]}" wtype -s 60000 -k F13 >>"$work/wtype.log" 2>&1 &
+        keyboard=$!
+        pids+=("$keyboard")
+        what="a keyboard coming to stay" ;;
+      *)
+        # shellcheck disable=SC2086
+        "${as_desktop_user[@]}" wtype $keys >>"$work/wtype.log" 2>&1
+        what="wtype $keys" ;;
+    esac
+    sleep 0.7
+    kill -0 "$game_pid" 2>/dev/null && pass "the game runs on after $what" \
+      || { wait "$game_pid"; fail "$what ended the game with status $?: $(tail -5 "$work/game.log")"; return; }
+  done
+  # Escape opened the menu over the game Return started: Up wraps round to QUIT.
+  "${as_desktop_user[@]}" wtype -k Up >>"$work/wtype.log" 2>&1
+  sleep 0.5
+  "${as_desktop_user[@]}" wtype -k Return >>"$work/wtype.log" 2>&1
+  expect_clean_exit "QUIT typed with wtype on sway"
 }
 
 # Full screen through the window manager keeps the screen's own shape (16:10 here), however the
