@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages one road needs, when any is missing: "play" builds and runs the game,
 # "package" adds what making the Debian package needs, "windows" the cross compiler of the Windows
-# build, "test" everything the tests need.
-# Usage: install-deps.sh play|package|windows|test            install what is missing
-#        install-deps.sh --list play|package|windows|test     print the names, one a line, and install nothing
-#        install-deps.sh --missing play|package|windows|test  print the names not installed, and install nothing
+# build, "web" the browser build's toolchain and sources, "test" everything the tests need.
+# Usage: install-deps.sh play|package|windows|web|test            install what is missing
+#        install-deps.sh --list play|package|windows|web|test     print the names, one a line, and install nothing
+#        install-deps.sh --missing play|package|windows|web|test  print the names not installed, and install nothing
 # Another apt or dpkg job holding its lock is waited for, up to ten minutes, as apt's own
 # DPkg::Lock::Timeout waits. dpkg-query and apt-get read DPKG_ADMINDIR and APT_CONFIG as usual.
 set -euo pipefail
@@ -30,6 +30,13 @@ windows_packages=(
   mingw-w64 g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
 )
 
+# The game for the browser: Debian's emscripten (with node and its modules), the build tools (with
+# dpkg-dev, which unpacks Debian's source packages of the libraries, and a native compiler for the
+# sound generator), what brings old configure scripts up to date, and the font the page carries.
+web_packages=(
+  build-essential emscripten autotools-dev fonts-dejavu-core
+)
+
 # Only the tests: a second compiler (fuzzing), the test and benchmark libraries, a private X server
 # with the tools that drive and read it, and picture and sound checks.
 test_packages=(
@@ -42,7 +49,16 @@ test_packages=(
 # (sway, headless) and jq to read what it says, a window manager that reads the Motif hints, and the
 # X libraries of the desktop measuring aid.
 test_packages+=(
-  weston sway jq icewm libxdamage-dev libxtst-dev
+  weston sway jq icewm libxdamage-dev libxtst-dev dbus-daemon
+)
+
+# Only the tests: a debugger to attach to the running game, and Debian 13's SDL 2 built from its
+# source package for the desktop tests (tests/desktop/debian-sdl.sh): the archive's keys, and those
+# of that package's build dependencies that the game's own build does not bring (Debian 12's
+# libsdl2-dev depends on the others; dpkg-source comes with build-essential).
+test_packages+=(
+  gdb debian-archive-keyring
+  fcitx-libs-dev libpipewire-0.3-dev libvulkan-dev
 )
 
 # Only the tests: the desktops most players run, GNOME's compositor and KDE's, nested in the private X
@@ -61,7 +77,14 @@ test_packages+=(
   wine wine64 pulseaudio unzip
 )
 
-usage() { echo "usage: $0 [--list|--missing] play|package|windows|test" >&2; exit 2; }
+# Only the tests: the browser the page is tested in, driven through its DevTools protocol from node.
+# npm comes with Debian's nodejs as a package of its own, and with other builds of node inside it.
+test_packages+=(
+  chromium
+)
+command -v npm > /dev/null || test_packages+=(npm)
+
+usage() { echo "usage: $0 [--list|--missing] play|package|windows|web|test" >&2; exit 2; }
 
 show=install
 case "${1:-}" in
@@ -73,7 +96,9 @@ case "$1" in
   play) packages=("${play_packages[@]}") ;;
   package) packages=("${play_packages[@]}" "${package_packages[@]}") ;;
   windows) packages=("${play_packages[@]}" "${windows_packages[@]}") ;;
-  test) packages=("${play_packages[@]}" "${package_packages[@]}" "${windows_packages[@]}" "${test_packages[@]}") ;;
+  web) packages=("${web_packages[@]}") ;;
+  test) packages=("${play_packages[@]}" "${package_packages[@]}" "${windows_packages[@]}" "${web_packages[@]}"
+                  "${test_packages[@]}") ;;
   *) usage ;;
 esac
 

@@ -7,8 +7,11 @@
 #include <cmath>
 
 #include "platform/cairo/BandWorkers.h"
+#include "platform/cairo/ShapeWords.h"
 
 namespace platform::cairo {
+
+using namespace shapewords;
 
 namespace {
 
@@ -28,24 +31,6 @@ constexpr double kClearWorkPerPixel = 0.25;
 // milliseconds alone: there the helpers share it, each thread with about a millisecond's work.
 constexpr double kWorkWorthSharing = 2'000'000;
 constexpr double kWorkPerThread = 1'000'000;
-
-// What each shape's words begin with: its kind. A disc with its rim keeps both calls' words.
-enum Kind : std::uint64_t { kLine = 1, kDisc, kRing, kRect, kFill, kImage, kMask };
-
-std::uint64_t word(double v) { return std::bit_cast<std::uint64_t>(v); }
-std::uint64_t word(int a, int b)
-{
-    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(a)) << 32) | static_cast<std::uint32_t>(b);
-}
-std::uint64_t word(const void* address) { return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(address)); }
-std::uint64_t redGreen(SolidColour c)
-{
-    return (static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(c.r)) << 32) | std::bit_cast<std::uint32_t>(c.g);
-}
-std::uint64_t blueAlpha(SolidColour c)
-{
-    return (static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(c.b)) << 32) | std::bit_cast<std::uint32_t>(c.a);
-}
 
 // The rows [from, to] of the band [bandTop, bandBottom] a shape can touch; false for none.
 bool rowsInBand(const SolidShape& shape, int bandTop, int bandBottom, int& from, int& to)
@@ -208,18 +193,19 @@ void BandList::drawShape(const PixelBuffer& pixels, const SolidShape& shape, int
 {
     int fromRow = 0, toRow = 0;
     if (!rowsInBand(shape, bandTop, bandBottom, fromRow, toRow)) return;
+    const RowKernels& rows = *rows_;
     if (const auto* line = std::get_if<LineShape>(&shape.geometry)) {
-        drawLineRows(pixels, *line, shape.colour, fromRow, toRow);
+        drawLineRows(rows, pixels, *line, shape.colour, fromRow, toRow);
     } else if (const auto* circle = std::get_if<CircleShape>(&shape.geometry)) {
-        drawCircleRows(pixels, *circle, fromRow, toRow);
+        drawCircleRows(rows, pixels, *circle, fromRow, toRow);
     } else if (const auto* rect = std::get_if<RectShape>(&shape.geometry)) {
-        drawRectRows(pixels, *rect, shape.colour, fromRow, toRow);
+        drawRectRows(rows, pixels, *rect, shape.colour, fromRow, toRow);
     } else if (const auto* image = std::get_if<ImageShape>(&shape.geometry)) {
-        drawImageRows(pixels, *image, fromRow, toRow);
+        drawImageRows(rows, pixels, *image, fromRow, toRow);
     } else if (const auto* mask = std::get_if<MaskShape>(&shape.geometry)) {
-        drawMaskRows(pixels, *mask, fromRow, toRow);
+        drawMaskRows(rows, pixels, *mask, fromRow, toRow);
     } else {
-        fillRows(pixels, shape.colour.pixel(), fromRow, toRow);
+        fillRows(rows, pixels, shape.colour.pixel(), fromRow, toRow);
     }
 }
 

@@ -13,6 +13,7 @@
 
 #include "platform/cairo/BandRecord.h"
 #include "platform/cairo/LinePattern.h"
+#include "platform/cairo/RowKernels.h"
 #include "platform/cairo/ShapeRows.h"
 
 namespace platform::cairo {
@@ -78,6 +79,10 @@ public:
     // How many helper threads drew with the caller the last time bands were drawn.
     int lastHelpers() const { return lastHelpers_; }
 
+    // The vector forms every shape's rows are drawn with (the processor's widest unless told).
+    void drawRowsWith(const RowKernels& rows) { rows_ = &rows; }
+    const RowKernels& rowKernels() const { return *rows_; }
+
     static constexpr int kBandRows = 32;
     static int bandsOf(int height) { return (height + kBandRows - 1) / kBandRows; }
 
@@ -109,6 +114,7 @@ private:
     int fittedWidth_ = -1;
     double work_ = 0;                     // about how many pixels' blending the waiting shapes cost
     int lastHelpers_ = 0;
+    const RowKernels* rows_ = &widestRows();
     LinePatterns patterns_;
 };
 

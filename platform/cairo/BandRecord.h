@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "platform/cairo/BandImage.h"
@@ -29,6 +30,15 @@ public:
     // The band's rows, [first, end).
     int bandTop(int band) const;
     int bandEnd(int band) const;
+
+    // The shapes in drawing order, each as the words of the calls that made it (see
+    // ShapeWords.h), and the images the words name by their address.
+    std::size_t shapeCount() const { return shapes_.size(); }
+    std::span<const std::uint64_t> shapeWords(std::size_t shape) const
+    {
+        return {keys_.data() + shapes_[shape].key, shapes_[shape].words};
+    }
+    const std::vector<std::shared_ptr<const BandImage>>& images() const { return images_; }
 
 private:
     friend class BandList;

@@ -28,10 +28,6 @@ constexpr int kPhaseSteps = 8;
 // fill is the one Cairo would draw there. The game's shapes stand still, so this costs no reuse.
 constexpr int kShapePhaseSteps = 256;
 
-// The check of skipped bands, for tests.
-bool checking = false;
-Canvas::SkippedBandCheck checks;
-
 // The pixel a device coordinate falls in and its sub-pixel phase (0..steps - 1); false for
 // positions too far off to be worth keeping a result for.
 bool snapToPhase(double device, double& cell, int& phase, int steps = kPhaseSteps)
@@ -132,12 +128,11 @@ HRESULT Canvas::endDraw(const BandRecord* held, std::shared_ptr<const BandRecord
     const PixelBuffer target = pixels();
     if (target.data != nullptr) {
         auto record = shapes_.record(target.width, target.height);
-        std::vector<std::uint8_t> which(static_cast<std::size_t>(record->bands()), 1);
+        bandsDrawn_.assign(static_cast<std::size_t>(record->bands()), 1);
         if (held != nullptr)
             for (int band = 0; band < record->bands(); ++band)
-                which[static_cast<std::size_t>(band)] = record->sameBand(band, *held) ? 0 : 1;
-        if (checking) checkSkipped(target, *record, which);
-        shapes_.drawInto(target, sharing_, &which, record.get());
+                bandsDrawn_[static_cast<std::size_t>(band)] = record->sameBand(band, *held) ? 0 : 1;
+        shapes_.drawInto(target, sharing_, &bandsDrawn_, record.get());
         cairo_surface_mark_dirty(surface_);
         drawn = std::move(record);
     }
@@ -156,36 +151,6 @@ HRESULT Canvas::finishCairo()
     error_ = S_OK;
     return result;
 }
-
-void Canvas::checkSkipped(const PixelBuffer& target, const BandRecord& record, const std::vector<std::uint8_t>& drawn)
-{
-    ++checks.frames;
-    const std::size_t size = static_cast<std::size_t>(target.width) * static_cast<std::size_t>(target.height);
-    if (checkPixels_.size() != size) checkPixels_.assign(size, 0);
-    const PixelBuffer again{checkPixels_.data(), target.width, target.height, target.width};
-    for (int band = 0; band < record.bands(); ++band) {
-        if (!record.known(band)) ++checks.throughCairo;
-        if (drawn[static_cast<std::size_t>(band)]) {
-            ++checks.drawn;
-            continue;
-        }
-        ++checks.skipped;
-        shapes_.drawBandWhole(again, band);
-        for (int y = record.bandTop(band); y < record.bandEnd(band); ++y)
-            if (!std::equal(target.row(y), target.row(y) + target.width, again.row(y))) {
-                ++checks.wrong;
-                break;
-            }
-    }
-}
-
-void Canvas::checkSkippedBands(bool on)
-{
-    checking = on;
-    checks = {};
-}
-
-const Canvas::SkippedBandCheck& Canvas::skippedBandCheck() { return checks; }
 
 void Canvas::setTransform(const D2D1_MATRIX_3X2_F& transform)
 {

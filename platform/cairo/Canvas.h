@@ -64,21 +64,15 @@ public:
     void setBandRasterising(bool on) { bandRasterising_ = on; }
     // Whether a frame's bands are shared with helper threads (as its work calls for, by default).
     void setBandSharing(BandSharing sharing) { sharing_ = sharing; }
+    // The vector forms the bands are drawn with: the processor's widest unless told.
+    void drawRowsWith(const RowKernels& rows) { shapes_.drawRowsWith(rows); }
     // Draws whatever still waits in the band list into the pixels.
     void finishPending();
     // How many helper threads drew the last frame's bands with the caller.
     int lastBandHelpers() const { return shapes_.lastHelpers(); }
-
-    // For tests: every band a window's frame leaves as it was is drawn again apart and compared.
-    struct SkippedBandCheck {
-        long frames = 0;     // window frames ended, with what their pixels held known or not
-        long drawn = 0;      // bands drawn
-        long skipped = 0;    // bands left as they were
-        long throughCairo = 0;  // bands whose pixels did not follow from their shapes alone
-        long wrong = 0;      // bands left as they were that the drawing again did not match
-    };
-    static void checkSkippedBands(bool on);
-    static const SkippedBandCheck& skippedBandCheck();
+    // Which bands the last window frame drew (1) and which it left as its pixels held them (0).
+    const std::vector<std::uint8_t>& bandsDrawn() const { return bandsDrawn_; }
+    const RowKernels& rowKernels() const { return shapes_.rowKernels(); }
 
 private:
     // True when a drawing call may touch the pixels: inside BeginDraw/EndDraw, with a usable
@@ -101,7 +95,6 @@ private:
     void beforeCairoInBox(double x0, double y0, double x1, double y1);
     // The same for the rows the path in the context reaches, filled or stroked.
     void beforeCairoPath(bool stroke);
-    void checkSkipped(const PixelBuffer& target, const BandRecord& record, const std::vector<std::uint8_t>& drawn);
     PixelBuffer pixels();
     void ellipsePath(const D2D1_ELLIPSE& ellipse);
     bool fillCached(const PathGeometry& path, ID2D1Brush* brush);
@@ -126,7 +119,7 @@ private:
     bool bandRasterising_ = true;
     BandSharing sharing_ = BandSharing::WhenItPays;
     BandList shapes_;
-    std::vector<std::uint32_t> checkPixels_;  // the skipped-band check's own frame
+    std::vector<std::uint8_t> bandsDrawn_;
 };
 
 }  // namespace platform::cairo

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/cairo/CircleRows.h"
+#include "platform/cairo/RowKernels.h"
 #include "platform/cairo/Simd.h"
 
 namespace platform::cairo {
@@ -70,7 +71,9 @@ int edgeRun(const PixelBuffer& pixels, std::uint32_t* row, const CircleShape& ci
     return x;
 }
 
-void largeCircleRows(const PixelBuffer& pixels, const CircleShape& circle, int fromRow, int toRow)
+}  // namespace
+
+void largeCircleRowsBaseline(const PixelBuffer& pixels, const CircleShape& circle, int fromRow, int toRow)
 {
     const CircleExtent extent = CircleExtent::of(circle);
     const CircleLayer& base = circle.layers[0];
@@ -84,10 +87,13 @@ void largeCircleRows(const PixelBuffer& pixels, const CircleShape& circle, int f
         }
         const int reached = edgeRun(pixels, row, circle, span.first, span.middleFirst - 1, span.ry);
         const int middleFrom = std::max(span.middleFirst, reached);
-        if (extent.disc && middleFrom <= span.middleLast) base.colour.fill(row + middleFrom, row + span.middleLast + 1);
+        if (extent.disc && middleFrom <= span.middleLast)
+            base.colour.fill(baselineRows(), row + middleFrom, row + span.middleLast + 1);
         edgeRun(pixels, row, circle, std::max(span.middleLast + 1, reached), span.last, span.ry);
     }
 }
+
+namespace {
 
 // ---- Small circles: exact areas ----
 
@@ -146,15 +152,13 @@ void CircleShape::addLayer(double outer, double inner, const Blender& colour)
     count = 2;
 }
 
-void drawCircleRows(const PixelBuffer& pixels, const CircleShape& circle, int fromRow, int toRow)
+void drawCircleRows(const RowKernels& rows, const PixelBuffer& pixels, const CircleShape& circle, int fromRow, int toRow)
 {
     if (circle.small) {
         // Layer by layer over the rows: each pixel still gets them in order.
         for (int i = 0; i < circle.count; ++i) smallLayerRows(pixels, circle.cx, circle.cy, circle.layers[i], fromRow, toRow);
-    } else if (hasAvx2()) {
-        largeCircleRowsAvx2(pixels, circle, fromRow, toRow);
     } else {
-        largeCircleRows(pixels, circle, fromRow, toRow);
+        rows.largeCircleRows(pixels, circle, fromRow, toRow);
     }
 }
 

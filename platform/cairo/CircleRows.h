@@ -79,7 +79,4 @@ inline float layerCoverage(float rx, float ry, const CircleLayer& layer)
     return inside + edge((distance - static_cast<float>(layer.inner)) * distance) - 1.0f;
 }
 
-// The rows of a large circle with AVX2; only where hasAvx2().
-void largeCircleRowsAvx2(const PixelBuffer& pixels, const CircleShape& circle, int fromRow, int toRow);
-
 }  // namespace platform::cairo

@@ -7,16 +7,16 @@
 
 namespace platform::cairo {
 
-// Objects of the graphics layer alive right now (every ComObject counts once); lets tests prove
-// that rebuilding device resources leaves exactly one set behind.
-long liveObjectCount();
-void countObject(int delta);
+// Objects of the graphics layer alive right now (every ComObject counts once), which tests read
+// (liveObjectCount in inspect/Inspect.h) to prove that rebuilding device resources leaves exactly
+// one set behind. The layer is single-threaded, like the factory it stands in for.
+inline long liveObjects = 0;
 
 template <typename Primary, typename... More>
 class ComObject : public platform::ComObject<Primary, More...> {
 public:
-    ComObject() { countObject(1); }
-    ~ComObject() override { countObject(-1); }
+    ComObject() { ++liveObjects; }
+    ~ComObject() override { --liveObjects; }
 };
 
 }  // namespace platform::cairo

@@ -55,23 +55,6 @@ struct EdgeArea {
     }
 #endif
 
-#if defined(VANTOREL_HAS_AVX2_PATHS)
-    // The same for eight distances; only where hasAvx2().
-    [[gnu::target("avx2")]] __m256 operator()(__m256 s) const
-    {
-        return area8(s, _mm256_set1_ps(m), _mm256_set1_ps(k), _mm256_set1_ps(inverseA), _mm256_set1_ps(halfInverseAB));
-    }
-
-    [[gnu::target("avx2"), gnu::always_inline]] static inline __m256 area8(__m256 s, __m256 m, __m256 k, __m256 inverseA,
-                                                                           __m256 halfInverseAB)
-    {
-        const __m256 sign = _mm256_set1_ps(-0.0f);
-        const __m256 u = _mm256_min_ps(_mm256_max_ps(s, _mm256_xor_ps(m, sign)), m);
-        const __m256 e = _mm256_max_ps(_mm256_sub_ps(_mm256_andnot_ps(sign, u), k), _mm256_setzero_ps());
-        const __m256 corner = _mm256_xor_ps(_mm256_mul_ps(_mm256_mul_ps(e, e), halfInverseAB), _mm256_and_ps(u, sign));
-        return _mm256_sub_ps(_mm256_add_ps(_mm256_set1_ps(0.5f), _mm256_mul_ps(u, inverseA)), corner);
-    }
-#endif
 };
 
 // The area of the disc of radius r about the origin that lies left of x and above y (y grows

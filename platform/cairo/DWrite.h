@@ -1,4 +1,5 @@
-// DirectWrite's factory and text format, with the font found through fontconfig and drawn by FreeType.
+// DirectWrite's factory and text format, with the font found by the system's lookup (FontMatch.h) and
+// drawn by FreeType.
 #pragma once
 
 #include <cairo.h>
@@ -28,12 +29,9 @@ public:
 private:
     cairo_font_face_t* face_;
     float size_;
-    std::string family_;  // the installed family fontconfig chose
+    std::string family_;  // the family the font lookup chose
     DWRITE_TEXT_ALIGNMENT textAlignment_ = DWRITE_TEXT_ALIGNMENT_LEADING;
     DWRITE_PARAGRAPH_ALIGNMENT paragraphAlignment_ = DWRITE_PARAGRAPH_ALIGNMENT_NEAR;
 };
-
-// The family name fontconfig picked for a text format's family, weight and style (for tests).
-std::string resolvedFamily(IDWriteTextFormat* format);
 
 }  // namespace platform::cairo

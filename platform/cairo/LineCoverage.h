@@ -46,23 +46,12 @@ public:
     }
 #endif
 
-#if defined(VANTOREL_HAS_AVX2_PATHS)
-    // The same for eight pixels; only where hasAvx2().
-    [[gnu::target("avx2")]] __m256 across(__m256 d) const
-    {
-        const __m256 distance = _mm256_andnot_ps(_mm256_set1_ps(-0.0f), d);
-        const __m256 half = _mm256_set1_ps(half_);
-        const __m256 inside = edge_(_mm256_sub_ps(half, distance));
-        if (!thin_) return inside;
-        return _mm256_sub_ps(_mm256_add_ps(inside, edge_(_mm256_add_ps(half, distance))), _mm256_set1_ps(1.0f));
-    }
-    [[gnu::target("avx2")]] __m256 along(__m256 t) const
-    {
-        const __m256 rest = _mm256_sub_ps(_mm256_set1_ps(length_), t);
-        if (!short_) return edge_(_mm256_min_ps(t, rest));
-        return _mm256_sub_ps(_mm256_add_ps(edge_(t), edge_(rest)), _mm256_set1_ps(1.0f));
-    }
-#endif
+    // What the other vector forms work from.
+    const EdgeArea& edge() const { return edge_; }
+    float half() const { return half_; }
+    float length() const { return length_; }
+    bool thin() const { return thin_; }
+    bool shortLine() const { return short_; }
 
 private:
     EdgeArea edge_;

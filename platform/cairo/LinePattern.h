@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/cairo/RowKernels.h"
 #include "platform/cairo/ShapeRows.h"
 
 namespace platform::cairo {
@@ -20,30 +21,26 @@ public:
     // pixel of placement, which moves a coverage by less than a 1/40).
     static constexpr int kPhases = 32;
 
-    // The pattern of the line's body rows in the colour. It is the same for every vector form.
-    void make(const LineShape& line, const Blender& colour);
+    // The pattern of the body rows of a line with these sides (see LineShape::sides) in the
+    // premultiplied colour. It is the same for every vector form.
+    void make(const LineShape& sides, std::uint32_t colour);
     // Pixels a row of the pattern reaches from its first one, rounded up to eight: what must lie
     // inside the buffer for a row to be drawn by the pattern (the same rows for every form).
     int pixels() const { return pixels_; }
     // Blends one row whose first pixel is at `at`; `offset` (0 < offset <= 1) is how far that
     // pixel's left side lies right of the crossing minus the half span.
-    void blendRow(std::uint32_t* at, double offset) const;
+    void blendRow(const RowKernels& rows, std::uint32_t* at, double offset) const;
     // Blends the line's body rows [fromRow, toRow], all of whose pattern pixels lie inside the buffer.
-    void blendRows(const PixelBuffer& pixels, const LineShape& line, int fromRow, int toRow) const;
+    void blendRows(const RowKernels& rows, const PixelBuffer& pixels, const LineShape& line, int fromRow, int toRow) const;
     // The rows of [fromRow, toRow] whose pattern pixels surely lie inside a buffer of this width;
     // false when there are none.
     bool rowsInside(const LineShape& line, int width, int& fromRow, int& toRow) const;
 
-    // How the lanes of a phase are laid out: `eights` groups of eight pixels, then `four` (0 or 1)
-    // groups of four. Past them every pixel of every phase has no coverage and is not blended.
-    struct Groups {
-        int eights;
-        int four;
-    };
-
 private:
     int pixels_ = 0;
-    Groups groups_{0, 0};
+    // How the lanes of a phase are laid out. Past its groups every pixel of every phase has no
+    // coverage and is not blended.
+    PatternGroups groups_{0, 0};
     std::ptrdiff_t phaseLanes_ = 0;  // lanes per phase
     // Per phase, per group of pixels, as the blend's 16-bit lanes take them: the colour's channels
     // times coverage for the pixels that unpack low (0, 1 of every four), then for those that
@@ -58,7 +55,10 @@ private:
 // moves on, so its pattern is made once.
 class LinePatterns {
 public:
-    // The pattern for the line's body in the colour, made when there is none yet.
+    // The pattern for the line's body in the colour, made when there is none yet. Lines of one
+    // kind (their direction to 2^-24, their half width as a float, their colour's pixel) share a
+    // pattern, made from the kind alone: a line's pixels never depend on which line of its kind
+    // came first.
     const LinePattern* find(const LineShape& line, const Blender& colour);
     // Called when every waiting line has been drawn: once many are kept, those no line of this
     // frame used are forgotten.

@@ -1,11 +1,13 @@
 // The rows of an antialiased line with butt ends: each pixel gets the area of its square inside
 // the line's long rectangle.
 #include <cmath>
+#include <limits>
 
 #include "platform/cairo/LineCoverage.h"
 #include "platform/cairo/LinePattern.h"
+#include "platform/cairo/LineRowsWith.h"
+#include "platform/cairo/RowKernels.h"
 #include "platform/cairo/ShapeRows.h"
-#include "platform/cairo/Simd.h"
 
 namespace platform::cairo {
 
@@ -16,103 +18,55 @@ constexpr double kSteepEnough = 0.05;
 
 inline double inverse(double b) { return std::fabs(b) < 1e-12 ? 0.0 : 1.0 / b; }
 
-// The x range [first, last] of pixel columns whose centres satisfy lo < a + b * (x + 0.5) < hi,
-// narrowed into [first, last]; false when it is empty. inverseB is 1 / b, or 0 when b is too
-// small to matter (then a alone decides).
-[[gnu::always_inline]] inline bool narrow(double a, double inverseB, double lo, double hi, int& first, int& last)
-{
-    if (inverseB == 0) return a > lo && a < hi;
-    double from = (lo - a) * inverseB;
-    double to = (hi - a) * inverseB;
-    if (from > to) std::swap(from, to);
-    // Column x has its centre at x + 0.5; far-off ends are cut to the buffer first.
-    from = std::max(from, first - 1.0);
-    to = std::min(to, last + 2.0);
-    const int f = floorInt(from - 0.5) + 1;
-    const int t = ceilInt(to - 0.5) - 1;
-    if (f > last || t < first) return false;
-    first = std::max(first, f);
-    last = std::min(last, t);
-    return first <= last;
-}
-
-#if defined(VANTOREL_HAS_AVX2_PATHS)
-// lineRun's groups of four taken two at a time: the second four's distances are the first's plus
-// four steps, and the next group's the second's plus four steps, exactly as four at a time.
-template <bool kEnds>
-[[gnu::target("avx2")]] int lineEights(const Blender& colour, const LineCoverage& coverage, int width, std::uint32_t* row,
-                                       int x, int last, __m128& dv, __m128& tv, __m128 dStep4, __m128 tStep4)
-{
-    for (; x <= last && x + 7 < width; x += 8) {
-        const __m128 dNext = _mm_add_ps(dv, dStep4);
-        const __m128 tNext = _mm_add_ps(tv, tStep4);
-        __m256 c = coverage.across(_mm256_set_m128(dNext, dv));
-        if constexpr (kEnds) c = _mm256_mul_ps(c, coverage.along(_mm256_set_m128(tNext, tv)));
-        colour.blend8(row + x, c);
-        dv = _mm_add_ps(dNext, dStep4);
-        tv = _mm_add_ps(tNext, tStep4);
+// The baseline takes no groups wider than four.
+struct NoWiderGroups {
+    template <bool kEnds>
+    static int groups(const Blender&, const LineCoverage&, int, std::uint32_t*, int x, int, auto&&...)
+    {
+        return x;
     }
-    return x;
-}
-#endif
-
-// Blends columns [first, last] of a row; d and t are the first column's distances across and
-// along, stepping by stepD and stepT per column. Columns past `last` that a group reaches (three
-// at most, seven with AVX2) get their true coverage, which is none, so nothing is drawn twice.
-template <bool kEnds>
-void lineRun(const Blender& colour, const LineCoverage& coverage, const PixelBuffer& pixels, std::uint32_t* row,
-             int first, int last, float d, float t, float stepD, float stepT)
-{
-    int x = first;
-#if defined(__SSE2__)
-    const __m128 ramp = _mm_set_ps(3, 2, 1, 0);
-    __m128 dv = _mm_add_ps(_mm_set1_ps(d), _mm_mul_ps(ramp, _mm_set1_ps(stepD)));
-    __m128 tv = _mm_add_ps(_mm_set1_ps(t), _mm_mul_ps(ramp, _mm_set1_ps(stepT)));
-    const __m128 dStep4 = _mm_set1_ps(4 * stepD);
-    const __m128 tStep4 = _mm_set1_ps(4 * stepT);
-#if defined(VANTOREL_HAS_AVX2_PATHS)
-    if (hasAvx2()) x = lineEights<kEnds>(colour, coverage, pixels.width, row, x, last, dv, tv, dStep4, tStep4);
-#endif
-    for (; x <= last && x + 3 < pixels.width; x += 4) {
-        __m128 c = coverage.across(dv);
-        if constexpr (kEnds) c = _mm_mul_ps(c, coverage.along(tv));
-        colour.blend4(row + x, c);
-        dv = _mm_add_ps(dv, dStep4);
-        tv = _mm_add_ps(tv, tStep4);
-    }
-    const auto done = static_cast<float>(x - first);
-    d += done * stepD;
-    t += done * stepT;
-#endif
-    for (; x <= last; ++x, d += stepD, t += stepT) {
-        float c = coverage.across(d);
-        if constexpr (kEnds) c *= coverage.along(t);
-        colour.blend(row[x], c);
-    }
-}
+};
 
 }  // namespace
 
-LineShape LineShape::make(double x0, double y0, double x1, double y1, double width)
+void lineRowsBaseline(const RowKernels& rows, const PixelBuffer& pixels, const LineShape& line, const Blender& colour,
+                      int fromRow, int toRow)
+{
+    lineRowsWith<NoWiderGroups>(rows, pixels, line, colour, fromRow, toRow);
+}
+
+LineShape LineShape::sides(double ux, double uy, double half)
 {
     LineShape line{};
-    line.x0 = x0;
-    line.y0 = y0;
-    const double dx = x1 - x0;
-    const double dy = y1 - y0;
-    line.length = std::hypot(dx, dy);
-    line.ux = dx / line.length;
-    line.uy = dy / line.length;
-    line.half = width / 2;
-    line.edge = EdgeArea::forNormal(line.ux, line.uy);  // the sides' normal is the direction turned
-    line.reach = line.half + line.edge.m;
-    line.inverseAcross = inverse(-line.uy);
-    line.inverseAlong = inverse(line.ux);
+    line.length = std::numeric_limits<double>::infinity();
+    line.ux = ux;
+    line.uy = uy;
+    line.half = half;
+    line.edge = EdgeArea::forNormal(ux, uy);  // the sides' normal is the direction turned
+    line.reach = half + line.edge.m;
+    line.inverseAcross = inverse(-uy);
+    line.inverseAlong = inverse(ux);
     line.bodyFrom = 1;
     line.bodyTo = 0;
+    // Only the rows of a line steep enough are drawn as spans (see make), but a pattern's kind may
+    // lie a rounding below the steepness its line has.
+    if (uy != 0) {
+        line.slope = ux / uy;
+        line.halfSpan = line.reach / std::fabs(uy);
+    }
+    return line;
+}
+
+LineShape LineShape::make(double x0, double y0, double x1, double y1, double width)
+{
+    const double dx = x1 - x0;
+    const double dy = y1 - y0;
+    const double length = std::hypot(dx, dy);
+    LineShape line = sides(dx / length, dy / length, width / 2);
+    line.x0 = x0;
+    line.y0 = y0;
+    line.length = length;
     if (std::fabs(line.uy) < kSteepEnough) return line;
-    line.slope = line.ux / line.uy;
-    line.halfSpan = line.reach / std::fabs(line.uy);
     // A row's covered pixels lie within halfSpan of where the middle line crosses the row's centre,
     // so their distances along the line lie within halfSpan * |ux| of that crossing's. Rows where
     // all of them are farther than the ends' reach from both ends need no end at all.
@@ -140,60 +94,10 @@ void LineShape::fitPattern(int width)
     }
 }
 
-void drawLineRows(const PixelBuffer& pixels, const LineShape& line, const Blender& colour, int fromRow, int toRow)
+void drawLineRows(const RowKernels& rows, const PixelBuffer& pixels, const LineShape& line, const Blender& colour,
+                  int fromRow, int toRow)
 {
-    const LineCoverage coverage(line);
-    const auto stepD = static_cast<float>(-line.uy);
-    const auto stepT = static_cast<float>(line.ux);
-    // The body rows that a pattern draws whole, without a check per row.
-    LineShape fitted;
-    const LineShape* rows = &line;
-    if (line.fittedWidth != pixels.width) {
-        fitted = line;
-        fitted.fitPattern(pixels.width);
-        rows = &fitted;
-    }
-    int patternFrom = std::max(fromRow, rows->patternFrom);
-    int patternTo = std::min(toRow, rows->patternTo);
-    if (patternFrom > patternTo) {
-        patternFrom = toRow + 1;
-        patternTo = toRow;
-    }
-    for (int y = fromRow; y <= toRow; ++y) {
-        if (y == patternFrom) {
-            line.pattern->blendRows(pixels, line, patternFrom, patternTo);
-            y = patternTo;
-            continue;
-        }
-        std::uint32_t* row = pixels.row(y);
-        const double ry = y + 0.5 - line.y0;
-        if (y >= line.bodyFrom && y <= line.bodyTo) {
-            // Only columns whose centres lie strictly within halfSpan of the middle line's crossing.
-            const double centre = line.x0 + ry * line.slope;
-            const double left = centre - line.halfSpan - 0.5;
-            if (line.pattern != nullptr && left >= 0 && left + line.pattern->pixels() < pixels.width) {
-                const int start = floorInt(left) + 1;
-                line.pattern->blendRow(row + start, start - left);
-                continue;
-            }
-            const int first = std::max(0, floorInt(std::max(left, -2.0)) + 1);
-            const int last =
-                std::min(pixels.width - 1, ceilInt(std::min(centre + line.halfSpan - 0.5, pixels.width + 2.0)) - 1);
-            if (first > last) continue;
-            const auto d = static_cast<float>(-(first + 0.5 - centre) * line.uy);
-            lineRun<false>(colour, coverage, pixels, row, first, last, d, 0, stepD, 0);
-            continue;
-        }
-        // Across: d = -(x - x0) uy + ry ux; along: t = (x - x0) ux + ry uy, both linear in x.
-        const double dA = line.x0 * line.uy + ry * line.ux;
-        const double tA = -line.x0 * line.ux + ry * line.uy;
-        int first = 0, last = pixels.width - 1;
-        if (!narrow(dA, line.inverseAcross, -line.reach, line.reach, first, last)) continue;
-        if (!narrow(tA, line.inverseAlong, -line.edge.m, line.length + line.edge.m, first, last)) continue;
-        const auto d = static_cast<float>(dA - (first + 0.5) * line.uy);
-        const auto t = static_cast<float>(tA + (first + 0.5) * line.ux);
-        lineRun<true>(colour, coverage, pixels, row, first, last, d, t, stepD, stepT);
-    }
+    rows.lineRows(rows, pixels, line, colour, fromRow, toRow);
 }
 
 }  // namespace platform::cairo

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/cairo/RowKernels.h"
 #include "platform/cairo/Simd.h"
 
 namespace platform::cairo {
@@ -34,12 +35,8 @@ inline std::uint32_t scalePixel(std::uint32_t p, std::uint32_t f)
 
 // Sets every pixel of [from, to) to value. Written out because the compiler keeps std::fill on
 // 32-bit pixels a store per pixel here, and the frame's clear is the largest run of all.
-inline void fillPixels(std::uint32_t* from, std::uint32_t* to, std::uint32_t value)
+inline void fillPixelsBaseline(std::uint32_t* from, std::uint32_t* to, std::uint32_t value)
 {
-    if (to - from >= 64 && hasAvx2()) {  // the frame's clear and the middles of large shapes
-        fillPixelsAvx2(from, to, value);
-        return;
-    }
 #if defined(__SSE2__)
     const __m128i four = _mm_set1_epi32(static_cast<int>(value));
     for (; from + 16 <= to; from += 16) {
@@ -53,41 +50,16 @@ inline void fillPixels(std::uint32_t* from, std::uint32_t* to, std::uint32_t val
     for (; from < to; ++from) *from = value;
 }
 
-#if defined(VANTOREL_HAS_AVX2_PATHS)
-// Sets every pixel of [from, to) to the pixel in every lane of `solid`, with stores that may
-// overlap, chosen by the run's length alone: the runs of a shape's rows (a disc's middle, a fill's
-// covered part) grow or shrink a little from row to row, and a loop over their last few stores
-// would be mispredicted at nearly every row. Only where hasAvx2().
-[[gnu::target("avx2"), gnu::always_inline]] inline void fillRunAvx2(std::uint32_t* from, std::uint32_t* to, __m256i solid)
+// The same, long runs (the frame's clear, the middles of large shapes) with the widest stores the
+// rows' table has.
+inline void fillPixels(const RowKernels& rows, std::uint32_t* from, std::uint32_t* to, std::uint32_t value)
 {
-    const auto count = to - from;
-    if (count >= 32) {
-        for (; from + 32 < to; from += 32) {
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(from), solid);
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(from + 8), solid);
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(from + 16), solid);
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(from + 24), solid);
-        }
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to - 32), solid);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to - 24), solid);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to - 16), solid);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to - 8), solid);
-    } else if (count >= 16) {
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(from), solid);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(from + 8), solid);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to - 16), solid);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to - 8), solid);
-    } else if (count >= 8) {
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(from), solid);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to - 8), solid);
-    } else if (count >= 4) {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(from), _mm256_castsi256_si128(solid));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to - 4), _mm256_castsi256_si128(solid));
-    } else {
-        for (; from < to; ++from) *from = static_cast<std::uint32_t>(_mm256_cvtsi256_si32(solid));
+    if (to - from >= RowKernels::kLongFill) {
+        rows.fillLong(from, to, value);
+        return;
     }
+    fillPixelsBaseline(from, to, value);
 }
-#endif
 
 // One colour ready to blend: its premultiplied pixel.
 class Blender {
@@ -153,52 +125,6 @@ public:
     }
 #endif
 
-#if defined(VANTOREL_HAS_AVX2_PATHS)
-    // blend4 for eight pixels, the same arithmetic; only where hasAvx2().
-    [[gnu::target("avx2")]] void blend8(std::uint32_t* pixels, __m256 coverage) const
-    {
-        const __m256 clamped = _mm256_min_ps(_mm256_max_ps(coverage, _mm256_setzero_ps()), _mm256_set1_ps(1.0f));
-        const __m256i zero = _mm256_setzero_si256();
-        auto* at = reinterpret_cast<__m256i*>(pixels);
-        const __m256i destination = _mm256_loadu_si256(at);
-        __m256i low = _mm256_unpacklo_epi8(destination, zero);  // pixels 0, 1 | 4, 5
-        __m256i high = _mm256_unpackhi_epi8(destination, zero); // pixels 2, 3 | 6, 7
-        blendUnpacked(low, high, clamped, _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(solid_)), zero),
-                      alpha_ == 255);
-        _mm256_storeu_si256(at, _mm256_packus_epi16(low, high));
-    }
-
-    // That arithmetic on eight pixels unpacked to 16-bit lanes (pixels 0, 1 | 4, 5 in `low`, 2, 3
-    // | 6, 7 in `high`), with the colour's channels as 16-bit lanes; each channel stays within
-    // 0..255. A coverage within a rounding error of 0..1 gives what the clamped one gives.
-    [[gnu::target("avx2"), gnu::always_inline]] static inline void blendUnpacked(__m256i& low, __m256i& high,
-                                                                                 __m256 coverage, __m256i colour,
-                                                                                 bool opaque)
-    {
-        __m256i shareLow, shareHigh;
-        if (opaque) {
-            // The pixel moves towards the colour by the coverage, in 1/128 steps.
-            spread(_mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(coverage, _mm256_set1_ps(128.0f)), _mm256_set1_ps(0.5f))),
-                   shareLow, shareHigh);
-            const __m256i half = _mm256_set1_epi16(64);
-            const __m256i stepLow = _mm256_mullo_epi16(_mm256_sub_epi16(colour, low), shareLow);
-            const __m256i stepHigh = _mm256_mullo_epi16(_mm256_sub_epi16(colour, high), shareHigh);
-            low = _mm256_add_epi16(low, _mm256_srai_epi16(_mm256_add_epi16(stepLow, half), 7));
-            high = _mm256_add_epi16(high, _mm256_srai_epi16(_mm256_add_epi16(stepHigh, half), 7));
-            return;
-        }
-        spread(_mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(coverage, _mm256_set1_ps(256.0f)), _mm256_set1_ps(0.5f))),
-               shareLow, shareHigh);
-        const __m256i sourceLow = _mm256_srli_epi16(_mm256_mullo_epi16(colour, shareLow), 8);
-        const __m256i sourceHigh = _mm256_srli_epi16(_mm256_mullo_epi16(colour, shareHigh), 8);
-        const __m256i full = _mm256_set1_epi16(256);
-        const __m256i keepLow = _mm256_sub_epi16(full, _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(sourceLow, 0xFF), 0xFF));
-        const __m256i keepHigh = _mm256_sub_epi16(full, _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(sourceHigh, 0xFF), 0xFF));
-        low = _mm256_add_epi16(sourceLow, _mm256_srli_epi16(_mm256_mullo_epi16(low, keepLow), 8));
-        high = _mm256_add_epi16(sourceHigh, _mm256_srli_epi16(_mm256_mullo_epi16(high, keepHigh), 8));
-    }
-#endif
-
     // Source-over of the colour at coverage 0..1, without branches on the coverage: edge pixels
     // come in no order a branch predictor could learn. Coverage 0 leaves the pixel as it was, 1
     // gives the colour. An opaque colour is reached in 1/128 steps of coverage (blend4 does the
@@ -222,26 +148,19 @@ public:
         pixel = source + scalePixel(pixel, 256 - (source >> 24));
     }
     // A run of fully covered pixels.
-    void fill(std::uint32_t* from, std::uint32_t* to) const
+    void fill(const RowKernels& rows, std::uint32_t* from, std::uint32_t* to) const
     {
         if (alpha_ == 255) {
-            fillPixels(from, to, solid_);
+            fillPixels(rows, from, to, solid_);
         } else {
-            for (std::uint32_t* p = from; p < to; ++p) blend(*p, 1.0f);
+            blendRun(from, to);
         }
     }
-
-#if defined(VANTOREL_HAS_AVX2_PATHS)
-    // Coverages c0..c7 (in 32-bit lanes) in the four lanes of each pixel, in the order the pixels
-    // unpack: c0 c0 c1 c1 | c4 c4 c5 c5 for each channel in `low`, c2 .. c3 | c6 .. c7 in `high`.
-    [[gnu::target("avx2"), gnu::always_inline]] static inline void spread(__m256i c, __m256i& low, __m256i& high)
+    // The same for a colour that is not opaque: each pixel blended.
+    void blendRun(std::uint32_t* from, std::uint32_t* to) const
     {
-        const __m256i c16 = _mm256_packs_epi32(c, c);
-        const __m256i pairs = _mm256_unpacklo_epi16(c16, c16);
-        low = _mm256_unpacklo_epi32(pairs, pairs);
-        high = _mm256_unpackhi_epi32(pairs, pairs);
+        for (std::uint32_t* p = from; p < to; ++p) blend(*p, 1.0f);
     }
-#endif
 
 private:
 #if defined(__SSE2__)

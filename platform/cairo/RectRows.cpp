@@ -1,11 +1,15 @@
 // The rows of axis-aligned rectangles and of the frame's clear.
 #include <algorithm>
 
+#include "platform/cairo/RowKernels.h"
 #include "platform/cairo/ShapeRows.h"
 
 namespace platform::cairo {
 
-void drawRectRows(const PixelBuffer& pixels, const RectShape& rect, const Blender& colour, int fromRow, int toRow)
+void fillLongBaseline(std::uint32_t* from, std::uint32_t* to, std::uint32_t value) { fillPixelsBaseline(from, to, value); }
+
+void drawRectRows(const RowKernels& rows, const PixelBuffer& pixels, const RectShape& rect, const Blender& colour,
+                  int fromRow, int toRow)
 {
     const double left = std::max(rect.left, -1.0);
     const double right = std::min(rect.right, pixels.width + 1.0);
@@ -28,7 +32,7 @@ void drawRectRows(const PixelBuffer& pixels, const RectShape& rect, const Blende
         }
         for (int x = first; x < wholeFirst; ++x) colour.blend(row[x], across(x) * std::min(1.0f, down));
         if (down >= 1) {
-            colour.fill(row + wholeFirst, row + wholeLast + 1);
+            colour.fill(rows, row + wholeFirst, row + wholeLast + 1);
         } else {
             for (int x = wholeFirst; x <= wholeLast; ++x) colour.blend(row[x], down);
         }
@@ -36,15 +40,15 @@ void drawRectRows(const PixelBuffer& pixels, const RectShape& rect, const Blende
     }
 }
 
-void fillRows(const PixelBuffer& pixels, std::uint32_t value, int fromRow, int toRow)
+void fillRows(const RowKernels& rows, const PixelBuffer& pixels, std::uint32_t value, int fromRow, int toRow)
 {
     std::uint32_t* top = pixels.row(fromRow);
     // Rows without padding between them are one run.
     if (pixels.stridePixels == pixels.width) {
-        fillPixels(top, top + static_cast<std::ptrdiff_t>(toRow - fromRow + 1) * pixels.width, value);
+        fillPixels(rows, top, top + static_cast<std::ptrdiff_t>(toRow - fromRow + 1) * pixels.width, value);
         return;
     }
-    for (int y = fromRow; y <= toRow; ++y, top += pixels.stridePixels) fillPixels(top, top + pixels.width, value);
+    for (int y = fromRow; y <= toRow; ++y, top += pixels.stridePixels) fillPixels(rows, top, top + pixels.width, value);
 }
 
 }  // namespace platform::cairo

@@ -31,6 +31,9 @@ struct LineShape {
     int patternFrom = 1, patternTo = 0;
 
     static LineShape make(double x0, double y0, double x1, double y1, double width);
+    // The sides of a line of this unit direction and half width, without ends: all a line's body
+    // rows depend on.
+    static LineShape sides(double ux, double uy, double half);
     // Works out the pattern's rows for a buffer of this width once, not in every band.
     void fitPattern(int width);
 };
@@ -78,14 +81,17 @@ struct MaskShape {
     std::uint32_t source;
 };
 
-// Each draws the shape's part of rows [fromRow, toRow] (inside the buffer) with the colour.
-void drawLineRows(const PixelBuffer& pixels, const LineShape& line, const Blender& colour, int fromRow, int toRow);
-void drawCircleRows(const PixelBuffer& pixels, const CircleShape& circle, int fromRow, int toRow);
-void drawRectRows(const PixelBuffer& pixels, const RectShape& rect, const Blender& colour, int fromRow, int toRow);
-void drawImageRows(const PixelBuffer& pixels, const ImageShape& image, int fromRow, int toRow);
-void drawMaskRows(const PixelBuffer& pixels, const MaskShape& mask, int fromRow, int toRow);
+// Each draws the shape's part of rows [fromRow, toRow] (inside the buffer) with the colour, its
+// busiest loops taken from `rows`.
+void drawLineRows(const RowKernels& rows, const PixelBuffer& pixels, const LineShape& line, const Blender& colour,
+                  int fromRow, int toRow);
+void drawCircleRows(const RowKernels& rows, const PixelBuffer& pixels, const CircleShape& circle, int fromRow, int toRow);
+void drawRectRows(const RowKernels& rows, const PixelBuffer& pixels, const RectShape& rect, const Blender& colour,
+                  int fromRow, int toRow);
+void drawImageRows(const RowKernels& rows, const PixelBuffer& pixels, const ImageShape& image, int fromRow, int toRow);
+void drawMaskRows(const RowKernels& rows, const PixelBuffer& pixels, const MaskShape& mask, int fromRow, int toRow);
 // Every pixel of the rows becomes the colour's pixel.
-void fillRows(const PixelBuffer& pixels, std::uint32_t value, int fromRow, int toRow);
+void fillRows(const RowKernels& rows, const PixelBuffer& pixels, std::uint32_t value, int fromRow, int toRow);
 
 // Whole-number floor and ceiling of values well inside the int range, without library calls.
 inline int floorInt(double v)

@@ -133,13 +133,18 @@ public:
     HRESULT Resize(const D2D1_SIZE_U* pixelSize) override;
     HWND GetHwnd() override { return hwnd_; }
 
-private:
-    // What one memory handed out by the backend holds.
+    // The backend's memory the last frame was drawn into, and what the target holds it to hold;
+    // null before the first such frame.
     struct Held {
         const std::uint32_t* pixels;
         int strideBytes;
         std::shared_ptr<const BandRecord> record;
     };
+    const Held* lastHeld() const { return held_.empty() ? nullptr : &held_.back(); }
+    // What the frame presented last drew (null when it could not be told).
+    const BandRecord* presented() const { return presented_.get(); }
+
+private:
     // The most memories remembered: more than any backend takes turns with.
     static constexpr std::size_t kMostHeld = 4;
 

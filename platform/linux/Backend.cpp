@@ -21,6 +21,7 @@ WindowSystem& windowSystem()
 }  // namespace platform
 
 #if defined(__SANITIZE_ADDRESS__)
-// Read by the leak checker as the program starts.
+// Read by the sanitizers as the program starts.
 extern "C" const char* __lsan_default_suppressions() { return platform::kLibraryLeakSuppressions; }
+extern "C" const char* __asan_default_options() { return platform::kLeakCheckerOptions; }
 #endif

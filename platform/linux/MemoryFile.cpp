@@ -1,4 +1,4 @@
-// Memory files through memfd_create, named by their descriptor under /proc/self/fd.
+// Memory files through memfd_create, named by their descriptor under the process's /proc folder.
 #include "platform/linux/MemoryFile.h"
 
 #include <sys/mman.h>
@@ -19,7 +19,7 @@ std::optional<MemoryFile> memoryFile(const char* name, const void* bytes, std::s
         if (written <= 0) return std::nullopt;
         done += static_cast<std::size_t>(written);
     }
-    std::string path = "/proc/self/fd/" + std::to_string(fd.get());
+    std::string path = "/proc/" + std::to_string(getpid()) + "/fd/" + std::to_string(fd.get());
     return MemoryFile{std::move(fd), std::move(path)};
 }
 

@@ -43,20 +43,19 @@ bool showsNothing(const char* driver)
            std::strcmp(driver, "evdev") == 0;
 }
 
-// The game takes keys, never text: the input method SDL opens needs no compose table, and reading
-// the locale's (thousands of lines, a third of SDL's start on X11) is skipped by pointing Xlib and
-// xkbcommon at an empty one while SDL starts, unless the user names one.
-template <typename Start>
-int withoutComposeTable(Start start)
+// The game takes keys, never text: the input method SDL opens on X11 and the keyboard it reads on
+// Wayland need no compose table, and reading the locale's (thousands of lines, a third of SDL's
+// start on X11) is skipped by pointing Xlib and xkbcommon at an empty one, unless the user names
+// one. It is named for the process's life, before any thread starts (setenv is not safe beside
+// threads that read the environment, as SDL's audio thread may): SDL reads it as its video starts
+// on X11, and on Wayland whenever the compositor sends the keymap, which may be later.
+void useNoComposeTable()
 {
-    if (environment("XCOMPOSEFILE")) return start();
+    if (environment("XCOMPOSEFILE")) return;
     constexpr char kNoSequences[] = "# keys only\n";
-    const std::optional<MemoryFile> table = memoryFile("vantorel-compose", kNoSequences, sizeof kNoSequences - 1);
-    if (!table) return start();
-    setenv("XCOMPOSEFILE", table->path.c_str(), 1);
-    const int result = start();
-    unsetenv("XCOMPOSEFILE");
-    return result;
+    static const std::optional<MemoryFile> table =
+        memoryFile("vantorel-compose", kNoSequences, sizeof kNoSequences - 1);
+    if (table) setenv("XCOMPOSEFILE", table->path.c_str(), 1);
 }
 
 Desktop desktopOf(const char* driver)
@@ -70,6 +69,7 @@ Desktop desktopOf(const char* driver)
 
 VideoSession::VideoSession()
 {
+    useNoComposeTable();
     // Signals keep their usual meaning. Set before anything (the sound engine) starts SDL.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // A Wayland desktop's docks and task switchers find the window's desktop entry by its app_id,
@@ -107,7 +107,7 @@ bool VideoSession::start()
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     wl_log_set_handler_client(waylandLog);
     quietWayland = true;
-    const int failed = withoutComposeTable([] { return SDL_InitSubSystem(SDL_INIT_VIDEO); });
+    const int failed = SDL_InitSubSystem(SDL_INIT_VIDEO);
     quietWayland = false;
     if (failed != 0) {
         std::string reason;

@@ -15,7 +15,9 @@ enum class Desktop { NotStarted, X11, Wayland, Other };
 
 class VideoSession {
 public:
-    // Sets what must be set before anything (the sound engine) starts SDL.
+    // Sets what must be set before anything (the sound engine) starts SDL, and before the process
+    // has a thread besides its own: the backend, and with it this session, is made at the game's
+    // first call into the layer.
     VideoSession();
     ~VideoSession();
     VideoSession(const VideoSession&) = delete;

@@ -6,35 +6,6 @@
 namespace platform::desktop {
 namespace {
 
-// Codes beyond the few that win32.h names, with their Windows values.
-constexpr int kVkLetterA = 0x41;    // 'A' .. 'Z' are 0x41 .. 0x5A
-constexpr int kVkDigit0 = 0x30;     // '0' .. '9' of the main row
-constexpr int kVkF1 = VK_F1;        // F1 .. F24 are 0x70 .. 0x87
-constexpr int kVkLeftWin = 0x5B;
-constexpr int kVkRightWin = 0x5C;
-constexpr int kVkApps = 0x5D;
-constexpr int kVkSnapshot = 0x2C;
-constexpr int kVkNumLock = 0x90;
-constexpr int kVkScroll = 0x91;
-constexpr int kVkSeparator = 0x6C;
-constexpr int kVkOem1 = 0xBA;       // ;:
-constexpr int kVkOemPlus = 0xBB;    // =+
-constexpr int kVkOemComma = 0xBC;
-constexpr int kVkOemMinus = 0xBD;
-constexpr int kVkOemPeriod = 0xBE;
-constexpr int kVkOem2 = 0xBF;       // /?
-constexpr int kVkOem3 = 0xC0;       // `~
-constexpr int kVkOem4 = 0xDB;       // [{
-constexpr int kVkOem5 = 0xDC;       // \|
-constexpr int kVkOem6 = 0xDD;       // ]}
-constexpr int kVkOem7 = 0xDE;       // '"
-constexpr int kVkOem102 = 0xE2;     // the extra key of European keyboards
-
-// lParam bits of a key message.
-constexpr LPARAM kExtendedBit = LPARAM{1} << 24;
-constexpr LPARAM kPreviousBit = LPARAM{1} << 30;    // the key was down before this message
-constexpr LPARAM kTransitionBit = LPARAM{1} << 31;  // the key is being released
-
 int byPosition(SDL_Scancode scancode)
 {
     if (scancode >= SDL_SCANCODE_1 && scancode <= SDL_SCANCODE_9)
@@ -157,25 +128,6 @@ int virtualKeyFor(SDL_Scancode scancode, SDL_Keycode keycode)
 {
     if (const int vk = byPosition(scancode)) return vk;
     return byLayout(keycode);
-}
-
-KeyMessage keyMessageFor(const KeyChange& change)
-{
-    // Alt turns keys into system keys unless Control is held too (then it is AltGr). F10 is a
-    // system key on its own: it opens the menu bar on Windows.
-    const bool system = (change.altHeld && !change.ctrlHeld) || change.virtualKey == VK_F10 ||
-                        (change.virtualKey == VK_MENU && !change.ctrlHeld);
-    KeyMessage message{};
-    message.message = change.down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
-    message.wParam = static_cast<WPARAM>(change.virtualKey);
-    LPARAM lParam = 1;  // repeat count: one message per change
-    lParam |= static_cast<LPARAM>(change.scanCode & 0xFF) << 16;
-    if (change.extended) lParam |= kExtendedBit;
-    if (change.altHeld && !change.ctrlHeld) lParam |= kAltHeldBit;
-    if (!change.down || change.repeat) lParam |= kPreviousBit;
-    if (!change.down) lParam |= kTransitionBit;
-    message.lParam = lParam;
-    return message;
 }
 
 std::optional<KeyMessage> keyMessageFor(const SDL_KeyboardEvent& event)

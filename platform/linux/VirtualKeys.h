@@ -7,6 +7,7 @@
 
 #include <optional>
 
+#include "platform/core/KeyMessages.h"
 #include "platform/win32.h"
 
 namespace platform::desktop {
@@ -15,24 +16,10 @@ namespace platform::desktop {
 // The main row's digits go by position (what Windows does on every layout), letters by layout.
 int virtualKeyFor(SDL_Scancode scancode, SDL_Keycode keycode);
 
-struct KeyMessage {
-    UINT message;
-    WPARAM wParam;  // the virtual-key code
-    LPARAM lParam;  // repeat count, scan code, extended, context, previous state and transition bits
-};
-
-struct KeyChange {
-    int virtualKey;
-    bool down;
-    bool repeat;     // the desktop's auto-repeat of a held key
-    bool altHeld;    // either Alt key down (after this change)
-    bool ctrlHeld;   // either Control key down (Ctrl+Alt is AltGr on Windows and stays a plain key)
-    bool extended;   // a key of the enhanced keyboard (arrows, right Ctrl, keypad Enter, ...)
-    int scanCode;    // the PC set-1 scan code, 0 when unknown
-};
-
-// The message for one key change, as Windows forms it.
-KeyMessage keyMessageFor(const KeyChange& change);
+// The message itself is formed as on every backend (platform/core/KeyMessages.h).
+using platform::KeyChange;
+using platform::KeyMessage;
+using platform::keyMessageFor;
 
 // The whole road from an SDL key event to the message; nothing for keys without a code.
 std::optional<KeyMessage> keyMessageFor(const SDL_KeyboardEvent& event);

@@ -17,8 +17,9 @@ VulkanStandInImage vulkanStandInImage() { return {vulkan_stand_in_module, vulkan
 namespace {
 
 // One memory file for the process's life: the loaded library is known by its path, which tools that
-// read it later (a debugger, the sanitizers' symbolizer) must find holding the same bytes, and each
-// window's load names the same path, as SDL requires of a library it may still hold.
+// read it later (a debugger, the sanitizers' symbolizer) must find holding the same bytes (see
+// MemoryFile.h), and each window's load names the same path, as SDL requires of a library it may
+// still hold.
 const std::optional<MemoryFile>& moduleFile()
 {
     static const std::optional<MemoryFile> file =

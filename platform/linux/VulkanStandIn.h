@@ -1,9 +1,9 @@
-// SDL 2.26 gives every Wayland window an OpenGL (EGL) surface unless the window is made for Vulkan.
-// Loading OpenGL starts a graphics driver (on a machine without a GPU, a software rasteriser and
-// LLVM: tens of megabytes and tens of milliseconds) that the game, which shows shared memory on
-// Wayland, never uses. While one of these lives, SDL has a stand-in Vulkan loader of ours (built
-// into the executable, standin/VulkanStandIn.c), and a window made with windowFlags() gets no
-// OpenGL. SDL keeps the stand-in loaded for as long as such a window lives.
+// SDL before 2.30 gives every Wayland window an OpenGL (EGL) surface unless the window is made for
+// Vulkan (SdlWorkarounds.h). Loading OpenGL starts a graphics driver (on a machine without a GPU, a
+// software rasteriser and LLVM: tens of megabytes and tens of milliseconds) that the game, which
+// shows shared memory on Wayland, never uses. While one of these lives, SDL has a stand-in Vulkan
+// loader of ours (built into the executable, standin/VulkanStandIn.c), and a window made with
+// windowFlags() gets no OpenGL. SDL keeps the stand-in loaded for as long as such a window lives.
 #pragma once
 
 #include <SDL.h>

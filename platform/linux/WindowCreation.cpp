@@ -7,6 +7,7 @@
 #include "platform/core/BackendServices.h"
 #include "platform/core/StartReport.h"
 #include "platform/linux/DesktopWindowSystem.h"
+#include "platform/linux/SdlWorkarounds.h"
 #include "platform/linux/VulkanStandIn.h"
 #include "platform/linux/WaylandLink.h"
 #include "platform/linux/X11Desktop.h"
@@ -31,9 +32,11 @@ FrameExtents DesktopWindowSystem::createNativeWindow(HWND hwnd, const NativeWind
     const int height = std::max(1, info.outerHeight);
     const char* title = info.title ? info.title : "";
     {
-        // On Wayland, a window without OpenGL (see VulkanStandIn.h).
+        // On Wayland, a window without OpenGL: an SDL that would give it OpenGL all the same is
+        // handed the stand-in (see VulkanStandIn.h).
         std::optional<VulkanStandIn> standIn;
-        if (video_.desktop() == Desktop::Wayland) flags |= standIn.emplace().windowFlags();
+        if (video_.desktop() == Desktop::Wayland && sdlWorkarounds().vulkanStandInOnWayland)
+            flags |= standIn.emplace().windowFlags();
         w->window.reset(SDL_CreateWindow(title, info.x, info.y, width, height, flags));
     }
     // An X server without OpenGL (GLX) refuses an OpenGL window, and a Wayland one might refuse the

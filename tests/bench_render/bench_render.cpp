@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/cairo/Inspect.h"
+#include "platform/cairo/inspect/Inspect.h"
 #include "platform/headless/control.h"
 #include "tests/bench_render/NaivePainter.h"
 #include "tests/bench_render/RendererPainter.h"

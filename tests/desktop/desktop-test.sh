@@ -2,17 +2,37 @@
 # Runs the real game on a private desktop (an X server, with openbox or icewm where a case needs a
 # window manager; weston nested in it, or sway headless, for Wayland) and checks what a player would
 # see: the window, its sizes, the screens that keys bring up, how it ends.
-# Usage: desktop-test.sh CASE PATH-TO-VANTOREL
+# Usage: desktop-test.sh CASE PATH-TO-VANTOREL [HELPER]
+# With VANTOREL_TEST_SDL_DIR set, the game runs on the libSDL2 in that folder instead of the
+# system's (the tests of another SDL version).
 set -uo pipefail
 
 case_name=${1:?case}
 game=${2:?game}
+helper=${3:-}  # what a case needs besides the program under test
 title="Zembrik Vantorel Test"
 class="D2DZembrikVantorelApp"
 
 for tool in Xvfb xdotool xwininfo xprop import convert; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
+
+# The SDL the program runs on, and its version as three numbers ("2 26 5").
+if [ -n "${VANTOREL_TEST_SDL_DIR:-}" ]; then
+  export LD_LIBRARY_PATH="$VANTOREL_TEST_SDL_DIR${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}"
+fi
+sdl_library=$(ldd "$game" | awk '$1 == "libSDL2-2.0.so.0" {print $3}')
+if [ -n "${VANTOREL_TEST_SDL_DIR:-}" ] && ! [ "$(dirname "$sdl_library")" -ef "$VANTOREL_TEST_SDL_DIR" ]; then
+  echo "FAIL: $game loads $sdl_library, not the libSDL2 in $VANTOREL_TEST_SDL_DIR"
+  exit 1
+fi
+# libSDL2-2.0.so.0.MMPP.P names SDL 2.MM.P (2.32.4: 0.3200.4).
+sdl_version=$(basename "$(readlink -f "$sdl_library")" | awk -F. '{print 2, int($5 / 100), $6}')
+echo "SDL $(echo "$sdl_version" | tr ' ' .): $(readlink -f "$sdl_library")"
+sdl_before() { awk -v have="$sdl_version" -v want="$*" 'BEGIN {
+  split(have, h, " "); split(want, w, " ")
+  for (i = 1; i <= 3; i++) if (h[i] != w[i]) exit !(h[i] < w[i])
+  exit 1 }'; }
 
 work=$(mktemp -d)
 pids=()
@@ -486,28 +506,45 @@ run_startfail() {
   expect_start_failure '^vantorel: no desktop to open a window on: ' DISPLAY=:65000
 }
 
-# The leak checker, through a program linked as the game is ($game is that probe here).
+# The leak checker, through a program linked as the game is ($game is that probe here). A program
+# that leaks nothing of its own passes, and every leak of ours is reported, whatever D-Bus does:
+# with no session bus address (libdbus then starts a bus for the X display where dbus-x11 is
+# installed, and fails where it is not), with an address where no bus listens, and with a bus.
 run_leaks() {
   start_x
-  export LSAN_OPTIONS=print_suppressions=1
-  local status
-  "$game" >"$work/clean.log" 2>&1
-  status=$?
-  if [ $status -eq 0 ] && ! grep -q "LeakSanitizer" "$work/clean.log"; then
-    pass "no leak reported where only the libraries leak"
-  else
-    fail "clean run: status $status"; cat "$work/clean.log"
-  fi
-  grep -q "libdbus-1.so" "$work/clean.log" && pass "D-Bus's leak at exit was there, and suppressed by name" \
-    || fail "no suppressed D-Bus leak seen: $(cat "$work/clean.log")"
-  "$game" leak >"$work/leak.log" 2>&1
-  status=$?
-  if [ $status -ne 0 ] && grep -q "LeakSanitizer: detected memory leaks" "$work/leak.log" &&
-     grep -q "loseABlockOfOurOwn" "$work/leak.log"; then
-    pass "a leak of ours is reported (status $status)"
-  else
-    fail "our leak was not reported: status $status"; cat "$work/leak.log"
-  fi
+  command -v dbus-daemon >/dev/null || { echo "skipped: dbus-daemon is not installed"; exit 77; }
+  export LSAN_OPTIONS=print_suppressions=0
+  dbus-daemon --session --nofork --address="unix:path=$work/bus" >"$work/dbus.log" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 100); do
+    [ -S "$work/bus" ] && break
+    sleep 0.1
+  done
+  [ -S "$work/bus" ] || { fail "the private session bus did not start"; cat "$work/dbus.log"; return; }
+  local bus status
+  for bus in unset "unix:path=$work/no-bus" "unix:path=$work/bus"; do
+    local with=(env DBUS_SESSION_BUS_ADDRESS="$bus")
+    [ "$bus" = unset ] && with=(env -u DBUS_SESSION_BUS_ADDRESS)
+    "${with[@]}" "$game" >"$work/clean.log" 2>&1
+    status=$?
+    if [ $status -eq 0 ] && ! grep -q "LeakSanitizer" "$work/clean.log"; then
+      pass "session bus $bus: no leak reported where the program loses nothing"
+    else
+      fail "session bus $bus: clean run: status $status"; cat "$work/clean.log"
+    fi
+    local probe function
+    for probe in leak:loseABlockOfOurOwn fontconfig-leak:loseAPatternOfOurOwn; do
+      function=${probe#*:}
+      "${with[@]}" "$game" "${probe%%:*}" >"$work/leak.log" 2>&1
+      status=$?
+      if [ $status -ne 0 ] && grep -q "LeakSanitizer: detected memory leaks" "$work/leak.log" &&
+         grep -q "in $function" "$work/leak.log"; then
+        pass "session bus $bus: $function's leak is reported (status $status)"
+      else
+        fail "session bus $bus: $function's leak was not reported: status $status"; cat "$work/leak.log"
+      fi
+    done
+  done
 }
 
 # Client sizes after a resize settle: 16:9 within a pixel of rounding, and at least 400 x 225.
@@ -939,11 +976,18 @@ run_kwin() {
   play_and_quit kwin
 }
 
-# The game shows shared memory on Wayland: no OpenGL library or graphics driver is loaded for it.
+# The game shows shared memory on Wayland: no OpenGL library or graphics driver is loaded for it,
+# and the stand-in Vulkan loader that keeps SDL before 2.30 from loading OpenGL only on those.
 expect_no_opengl() {
   local loaded
   loaded=$(grep -oE '/[^ ]*(libEGL|libGL|libGLESv2|_dri|libLLVM)[^ /]*\.so[^ ]*' "/proc/$game_pid/maps" 2>/dev/null | sort -u)
   [ -z "$loaded" ] && pass "no OpenGL loaded" || fail "OpenGL loaded: $(echo $loaded)"
+  local stand_in=no
+  grep -q 'vantorel-vulkan-stand-in' "/proc/$game_pid/maps" 2>/dev/null && stand_in=yes
+  local wanted=no
+  sdl_before 2 30 0 && wanted=yes
+  [ $stand_in = $wanted ] && pass "stand-in Vulkan loader loaded: $stand_in" \
+    || fail "stand-in Vulkan loader loaded: $stand_in, on SDL $sdl_version"
 }
 
 # Alt+F4 on Wayland closes the window through the game's own system keys; a second start leaves
@@ -973,9 +1017,11 @@ desktop_user_home=""
 desktop_user_game=""
 as_user=()
 as_desktop_user=()
+desktop_user_sdl=()  # the SDL under test, where it is not the system's
 desktop_user_prefix() {
   as_desktop_user=(env -i PATH="$PATH" HOME="$desktop_user_home" XDG_RUNTIME_DIR="$desktop_user_home/runtime"
-    ASAN_OPTIONS="$ASAN_OPTIONS" UBSAN_OPTIONS="$UBSAN_OPTIONS" SDL_AUDIODRIVER=dummy "$@" "${as_user[@]}")
+    ASAN_OPTIONS="$ASAN_OPTIONS" UBSAN_OPTIONS="$UBSAN_OPTIONS" SDL_AUDIODRIVER=dummy "${desktop_user_sdl[@]}" "$@"
+    "${as_user[@]}")
 }
 start_sway() {
   for tool in sway swaymsg jq; do
@@ -992,6 +1038,10 @@ start_sway() {
   # The game and its sounds in that folder, since the build's own folders may be closed to nobody.
   mkdir "$desktop_user_home/game"
   cp "$game" "$desktop_user_home/game/" && cp -r "$(dirname "$game")/sounds" "$desktop_user_home/game/"
+  if [ -n "${VANTOREL_TEST_SDL_DIR:-}" ]; then
+    mkdir "$desktop_user_home/game/sdl" && cp -r "$VANTOREL_TEST_SDL_DIR/." "$desktop_user_home/game/sdl/"
+    desktop_user_sdl=(LD_LIBRARY_PATH="$desktop_user_home/game/sdl")
+  fi
   desktop_user_game="$desktop_user_home/game/$(basename "$game")"
   [ ${#as_user[@]} -eq 0 ] || chown -R nobody: "$desktop_user_home"
   # A headless output and no input devices; a window asking to be raised is raised.
@@ -1158,6 +1208,100 @@ run_nomaximize() {
   full_screen_round_trip "$wid"
 }
 
+# The game's own way out on the title: Escape, typed into its X window or into weston's.
+quit_from_title() {
+  if [ -n "${1:-}" ]; then xdotool key --window "$1" Escape; else xdotool key Escape; fi
+  expect_clean_exit "Escape on the title ($2)"
+}
+
+# The game with the environment watch preloaded ($helper), writing its notes to $1; further
+# assignments for the game may follow.
+start_watched_game() {
+  local log=$1
+  shift
+  env VANTOREL_TEST_ENV_LOG="$log" LD_PRELOAD="$helper" ASAN_OPTIONS="$ASAN_OPTIONS:verify_asan_link_order=0" "$@" \
+    "$game" >"$work/game.log" 2>&1 &
+  game_pid=$!
+  pids+=("$game_pid")
+}
+
+# What the environment watch saw in one run on desktop $2 (log $1): the environment changed only
+# while the game had no thread but its own (the C library's setenv is not safe beside threads that
+# read the environment, such as SDL's audio thread), the empty compose table named once and never
+# taken back, and the keyboard's compose table read from it.
+expect_environment() {
+  local log=$1 where=$2 changes late
+  changes=$(grep -E '^(setenv|unsetenv|putenv|clearenv) ' "$log")
+  late=$(echo "$changes" | grep -vE ' threads=1 ' | grep -v '^$')
+  [ -z "$late" ] && pass "$where: the environment changes only while one thread runs" \
+    || fail "$where: changed beside other threads: $(echo $late)"
+  [ "$(grep -c '^setenv XCOMPOSEFILE ' "$log")" -eq 1 ] && pass "$where: the compose table is named once" \
+    || fail "$where: XCOMPOSEFILE set $(grep -c '^setenv XCOMPOSEFILE ' "$log") times"
+  grep -q '^unsetenv XCOMPOSEFILE ' "$log" && fail "$where: XCOMPOSEFILE taken back" || pass "$where: and never taken back"
+  grep -qE '^opened /proc/[^/]+/fd/[0-9]+$' "$log" && pass "$where: the empty compose table is read" \
+    || fail "$where: the empty compose table was not read: $(cat "$log")"
+}
+
+run_environment() {
+  [ -n "$helper" ] || { fail "no environment watch given"; return; }
+  start_x
+  start_watched_game "$work/x11.log"
+  local wid
+  wid=$(wait_window 60) || { fail "no window on X11"; return; }
+  wait_title "$wid" 30 || fail "no title on X11"
+  quit_from_title "$wid" X11
+  expect_environment "$work/x11.log" X11
+  # A table the player names is kept.
+  start_watched_game "$work/named.log" XCOMPOSEFILE=/dev/null
+  wid=$(wait_window 60) || { fail "no window with a named table"; return; }
+  quit_from_title "$wid" "X11, a table named"
+  grep -q '^setenv XCOMPOSEFILE ' "$work/named.log" && fail "the player's compose table was replaced" \
+    || pass "the player's compose table is kept"
+  start_weston
+  start_watched_game "$work/wayland.log"
+  weston_shows title 60 title_shown || { fail "no title on weston: $(cat "$work/game.log")"; return; }
+  quit_from_title "" weston
+  expect_environment "$work/wayland.log" weston
+  grep -q '^opened .*/Compose$' "$work/wayland.log" && fail "weston: the locale's compose table was read" \
+    || pass "weston: the locale's compose table is not read"
+}
+
+# A debugger attaches to the running game on desktop $1, prints every thread's stack and lets go
+# within a minute, and the game plays on.
+expect_debugger() {
+  local where=$1 status t0
+  t0=$(now_ms)
+  timeout -k 5 60 gdb -nx -batch -p "$game_pid" -ex "set debuginfod enabled off" -ex "thread apply all bt" \
+    -ex detach </dev/null >"$work/gdb.log" 2>&1
+  status=$?
+  [ $status -eq 0 ] && pass "$where: gdb -p attached and let go in $(( $(now_ms) - t0 )) ms" \
+    || fail "$where: gdb -p ended with status $status after $(( $(now_ms) - t0 )) ms (124, 137: it hung)"
+  grep -qE '^#[0-9]+ +(0x[0-9a-f]+ in )?WinMain[ (]' "$work/gdb.log" && pass "$where: the backtrace reaches WinMain" \
+    || fail "$where: no backtrace through WinMain: $(tail -5 "$work/gdb.log")"
+  grep -qE '^\[Inferior 1 \(process [0-9]+\) detached\]' "$work/gdb.log" && pass "$where: gdb detached" || fail "$where: gdb did not detach"
+  kill -0 "$game_pid" 2>/dev/null && pass "$where: the game runs on" || fail "$where: the game ended"
+}
+
+run_debugger() {
+  command -v gdb >/dev/null || { echo "skipped: gdb is not installed"; exit 77; }
+  if [ "$(id -u)" -ne 0 ] && [ "$(cat /proc/sys/kernel/yama/ptrace_scope 2>/dev/null || echo 0)" -ne 0 ]; then
+    echo "skipped: only root may attach a debugger to a running program here (kernel.yama.ptrace_scope)"; exit 77
+  fi
+  start_x
+  start_game
+  local wid
+  wid=$(wait_window 60) || { fail "no window on X11"; return; }
+  wait_title "$wid" 30 || fail "no title on X11"
+  expect_debugger X11
+  wait_title "$wid" 30 && pass "X11: still drawing" || fail "X11: nothing drawn after the debugger"
+  quit_from_title "$wid" X11
+  start_weston
+  start_game
+  weston_shows title 60 title_shown || { fail "no title on weston: $(cat "$work/game.log")"; return; }
+  expect_debugger weston
+  quit_from_title "" weston
+}
+
 # `cmake --install` of the build that holds $game: the game, its sounds beside it, the menu entry.
 run_install() {
   local build prefix entry
@@ -1235,6 +1379,22 @@ run_wayland_onscreen() {
   grep -E "^\[ *(OK|FAILED|PASSED) *\]|Failure|Expected|Which is|actual" "$work/game.log" | head -60
   [ $status -eq 0 ] && pass "backend tests on weston" || fail "backend tests on weston: status $status"
   : >"$work/game.log"
+}
+
+# The still-frame tests ($game is that test program): under openbox on X11, and on weston, whose
+# output window on the X server they read the screen from.
+run_still_tests() {
+  "$game" >"$work/game.log" 2>&1
+  local status=$?
+  grep -E "^\[ *(OK|FAILED|PASSED) *\]|Failure|Expected|Which is|actual|first at" "$work/game.log" | head -60
+  [ $status -eq 0 ] && pass "still frames against full redraws on $1" || fail "still frames on $1: status $status"
+  : >"$work/game.log"
+}
+run_still() { start_x; start_wm; run_still_tests X11; }
+run_wayland_still() {
+  start_x
+  start_weston
+  STILL_FRAME_OUTPUT_WINDOW=$weston_window run_still_tests weston
 }
 
 "run_${case_name}"

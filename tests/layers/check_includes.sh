@@ -81,28 +81,40 @@ forbid() {
         done < <(grep -rnE --include='*.cpp' --include='*.h' "^[[:space:]]*#[[:space:]]*include[[:space:]]*\"$pattern\"" "$folder" | sort || true)
     done
 }
-# The core and what it is built from know nothing of a backend; backends see the backend side.
+# The core and what it is built from know nothing of a backend; backends see the backend side,
+# and none of them another backend.
+backends=(headless linux web)
 for part in platform/core platform/cairo platform/audio platform/faudio; do
-    forbid "$part" 'platform/(headless|linux)/[^"]*'
+    forbid "$part" "platform/($(IFS='|'; echo "${backends[*]}"))/[^\"]*"
 done
-for backend in platform/headless platform/linux platform/cairo platform/faudio platform/audio; do
+for backend in "${backends[@]}"; do
+    others=$(printf '%s\n' "${backends[@]}" | grep -vx "$backend" | paste -sd'|')
+    forbid "platform/$backend" "platform/($others)/[^\"]*"
+done
+for backend in platform/headless platform/linux platform/web platform/cairo platform/faudio platform/audio; do
     forbid "$backend" 'platform/core/HarnessServices\.h'
 done
 # Tools and tests see the harness side.
 forbid tools 'platform/core/(WindowSystem|BackendServices|WindowState)\.h'
 forbid tests 'platform/core/(BackendServices|WindowState)\.h'
 
-# keep_to <header> <file>...: only these files include the system header <header>.
+# keep_to <header> <file>...: only these files include the header, given as written (<name> or
+# "name").
 keep_to() {
     local header=$1
     shift
     local owners=" $* "
-    while IFS=: read -r file line _; do
-        [[ $owners == *" $file "* ]] || complain "$file:$line" "includes <$header>, which only $* may include"
-    done < <(grep -rnE --include='*.cpp' --include='*.h' "^[[:space:]]*#[[:space:]]*include[[:space:]]*<${header//./\\.}>" \
-        platform tools tests 2>/dev/null | sort || true)
+    while IFS=: read -r file line target; do
+        [ "$target" = "$header" ] || continue
+        [[ $owners == *" $file "* ]] || complain "$file:$line" "includes $header, which only $* may include"
+    done < <(grep -rnE --include='*.cpp' --include='*.h' --include='*.c' '^[[:space:]]*#[[:space:]]*include' \
+                 platform tools tests 2>/dev/null |
+             sed -E 's/^([^:]*):([0-9]+):[[:space:]]*#[[:space:]]*include[[:space:]]*([^[:space:]]*).*/\1:\2:\3/' | sort || true)
 }
 # SDL's view of a window's own X11 and Wayland handles is asked in one place.
-keep_to SDL_syswm.h platform/linux/WindowHandles.cpp
+keep_to '<SDL_syswm.h>' platform/linux/WindowHandles.cpp
+# The band rasteriser's AVX2 forms live in files of their own, which alone see AVX2's intrinsics.
+keep_to '<immintrin.h>' platform/cairo/Avx2.h
+keep_to '"platform/cairo/Avx2.h"' $(find platform/cairo -name '*Avx2.cpp' 2>/dev/null | sort)
 
 exit $status

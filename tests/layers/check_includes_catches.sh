@@ -6,7 +6,8 @@ set -euo pipefail
 check=$1
 tree=$(mktemp -d)
 trap 'rm -rf "$tree"' EXIT
-mkdir -p "$tree/battle" "$tree/render" "$tree/platform/core" "$tree/platform/headless" "$tree/platform/linux" \
+mkdir -p "$tree/battle" "$tree/render" "$tree/platform/core" "$tree/platform/cairo" "$tree/platform/headless" \
+    "$tree/platform/linux" "$tree/platform/web" \
     "$tree/tools/replay" "$tree/tests/app"
 
 cat >"$tree/battle/Wave.h" <<'CODE'
@@ -38,12 +39,27 @@ cat >"$tree/platform/headless/Peek.cpp" <<'CODE'
 #include "platform/core/BackendServices.h"
 #include "platform/core/HarnessServices.h"
 CODE
+cat >"$tree/platform/web/Page.cpp" <<'CODE'
+#include "platform/core/BackendServices.h"
+#include "platform/web/PageKeys.h"
+#include "platform/linux/VirtualKeys.h"
+#include "platform/core/HarnessServices.h"
+CODE
+cat >"$tree/platform/cairo/Font.cpp" <<'CODE'
+#include "platform/web/PageImports.h"
+CODE
 cat >"$tree/platform/linux/WindowHandles.cpp" <<'CODE'
 #include <SDL_syswm.h>
 CODE
 cat >"$tree/platform/linux/Presenter.cpp" <<'CODE'
 #include <SDL.h>
 #include <SDL_syswm.h>
+CODE
+cat >"$tree/platform/cairo/LineRowsAvx2.cpp" <<'CODE'
+#include "platform/cairo/Avx2.h"
+CODE
+cat >"$tree/platform/cairo/LineRows.cpp" <<'CODE'
+#include "platform/cairo/Avx2.h"
 CODE
 cat >"$tree/tools/replay/Run.cpp" <<'CODE'
 #include "platform/core/HarnessServices.h"
@@ -62,10 +78,14 @@ battle/Wave.cpp:10: includes \"tools/replay/Runner.h\", which the game may not s
 battle/Wave.cpp:11: includes VANTOREL_CONFIG, which cannot be checked
 render/Draw.cpp:1: includes <cairo.h>, not of the standard library
 platform/core/files.cpp:2: includes platform/headless/audio_control.h, which is not for its side
+platform/cairo/Font.cpp:1: includes platform/web/PageImports.h, which is not for its side
+platform/web/Page.cpp:3: includes platform/linux/VirtualKeys.h, which is not for its side
 platform/headless/Peek.cpp:2: includes platform/core/HarnessServices.h, which is not for its side
+platform/web/Page.cpp:4: includes platform/core/HarnessServices.h, which is not for its side
 tools/replay/Run.cpp:2: includes platform/core/BackendServices.h, which is not for its side
 tests/app/Look.cpp:1: includes platform/core/WindowState.h, which is not for its side
-platform/linux/Presenter.cpp:2: includes <SDL_syswm.h>, which only platform/linux/WindowHandles.cpp may include"
+platform/linux/Presenter.cpp:2: includes <SDL_syswm.h>, which only platform/linux/WindowHandles.cpp may include
+platform/cairo/LineRows.cpp:1: includes \"platform/cairo/Avx2.h\", which only platform/cairo/LineRowsAvx2.cpp may include"
 
 status=0
 actual=$("$check" "$tree") || status=$?

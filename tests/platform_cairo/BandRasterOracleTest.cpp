@@ -1,6 +1,7 @@
 // The band rasteriser against Cairo: every frame of the table is drawn twice, once with the
 // target's own band rasteriser and once with everything through Cairo, and the two must agree in
-// every pixel within a small tolerance.
+// every pixel within a small tolerance. Where Cairo itself is off by more (the rims of large
+// blasts), the reference is each pixel's exact area coverage instead.
 #include <algorithm>
 #include <cmath>
 #include <cwchar>
@@ -366,8 +367,8 @@ protected:
     void SetUp() override
     {
         LayerTest::SetUp();
-        platform::cairo::allowWideVectors(GetParam());
         makeTarget(kWidth, kHeight, 96);
+        platform::cairo::useWideVectors(target, GetParam());
         ASSERT_EQ(S_OK, DWriteCreateFactory(DWRITE_FACTORY_TYPE_SHARED, IID_IDWriteFactory,
                                             reinterpret_cast<IUnknown**>(&write)));
         ASSERT_EQ(S_OK, write->CreateTextFormat(L"Veranda", nullptr, DWRITE_FONT_WEIGHT_NORMAL,
@@ -395,7 +396,6 @@ protected:
     }
     void TearDown() override
     {
-        platform::cairo::allowWideVectors(true);
         for (IUnknown* held : {static_cast<IUnknown*>(resources.glyph), static_cast<IUnknown*>(resources.scale),
                                static_cast<IUnknown*>(resources.tint), static_cast<IUnknown*>(resources.context)})
             if (held != nullptr) held->Release();
@@ -476,6 +476,91 @@ TEST_P(BandRasterOracle, GrowingTrailLooksAsCairoDrawsItInEveryFrame)
                                 p.line(40.3f, -1, 40.3f + 0.45f * length, -1 + 0.893f * length, 2.5f);
                                 p.line(160.2f, 100, 160.2f - 0.7f * length, 100 - 0.714f * length, 2.5f, kCyan);
                             }});
+    }
+}
+
+// The area of the disc of radius r about (cx, cy) inside the pixel (px, py), exactly.
+double discAreaInPixel(double cx, double cy, double r, int px, int py)
+{
+    if (!(r > 0)) return 0;
+    // The disc's area in [0, x] x [0, y] about its centre, for x, y >= 0: the rectangle where its
+    // corner lies inside, else the rows below the circle's crossing of y and the circle's integral.
+    const auto corner = [r](double x, double y) {
+        x = std::min(x, r);
+        y = std::min(y, r);
+        if (x * x + y * y <= r * r) return x * y;
+        const auto underArc = [r](double t) {
+            return 0.5 * (t * std::sqrt(std::max(0.0, r * r - t * t)) + r * r * std::asin(std::min(1.0, t / r)));
+        };
+        const double crossing = std::sqrt(r * r - y * y);
+        return y * crossing + underArc(x) - underArc(crossing);
+    };
+    // Signed by quadrant, so that the four corners of the pixel add up to its part of the disc.
+    const auto signedCorner = [&corner](double x, double y) {
+        return (x < 0 ? -1 : 1) * (y < 0 ? -1 : 1) * corner(std::fabs(x), std::fabs(y));
+    };
+    const double x0 = px - cx, x1 = px + 1 - cx, y0 = py - cy, y1 = py + 1 - cy;
+    return signedCorner(x1, y1) - signedCorner(x0, y1) - signedCorner(x1, y0) + signedCorner(x0, y0);
+}
+
+// Blasts as the battle draws them (a white disc and its black rim, one pixel wide) in windows of
+// 1366 x 768 and 5120 x 2880, where Cairo's circles, laid within a tenth of a pixel, are off from
+// the exact rim by 33 or 34 levels; each centre moved by whole pixels so that the rim crosses the
+// frame.
+struct Blast {
+    const char* where;
+    float x, y, radius;
+};
+
+constexpr Blast kBlastRims[] = {
+    {"1366 x 768, near full radius", 34.9165039f, 55.9867554f, 50.0229874f},
+    {"1366 x 768, growing", 37.9320068f, 55.3990479f, 47.686367f},
+    {"1366 x 768, just begun", 68.0930176f, 55.2318726f, 16.0984707f},
+    {"5120 x 2880, growing", 37.8457031f, 55.6022949f, 47.8746147f},
+};
+
+// Each pixel of a blast is within a few levels of its exact coverage: the disc's, then the rim's
+// (the area between radius - 0.5 and radius + 0.5) over it.
+TEST_P(BandRasterOracle, BlastRimsLookAsTheirExactCoverage)
+{
+    constexpr int kWorstExact = 3;
+    constexpr double kMeanExact = 0.25;
+    for (const Blast& blast : kBlastRims) {
+        SCOPED_TRACE(blast.where);
+        const std::vector<std::uint32_t> banded = frame({blast.where, [&blast](Painter& p) {
+                                                             p.disc(blast.x, blast.y, blast.radius);
+                                                             p.ring(blast.x, blast.y, blast.radius, 1, {0, 0, 0, 1});
+                                                         }},
+                                                        true);
+        const double ground[3] = {kGround.r, kGround.g, kGround.b};
+        double worst = 0, total = 0, signedTotal = 0;
+        std::size_t worstAt = 0, drawn = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const double disc = discAreaInPixel(blast.x, blast.y, blast.radius, x, y);
+                const double rim = discAreaInPixel(blast.x, blast.y, blast.radius + 0.5, x, y) -
+                                   discAreaInPixel(blast.x, blast.y, std::max(0.0f, blast.radius - 0.5f), x, y);
+                if (disc == 0 && rim == 0) continue;
+                ++drawn;
+                const std::size_t at = static_cast<std::size_t>(y) * kWidth + x;
+                const std::uint32_t channels[3] = {red(banded[at]), green(banded[at]), blue(banded[at])};
+                for (int c = 0; c < 3; ++c) {
+                    const double exact = 255.0 * (disc + ground[c] * (1 - disc)) * (1 - rim);
+                    const double difference = static_cast<double>(channels[c]) - exact;
+                    total += std::fabs(difference);
+                    signedTotal += difference;
+                    if (std::fabs(difference) > worst) {
+                        worst = std::fabs(difference);
+                        worstAt = at;
+                    }
+                }
+                EXPECT_EQ(255u, alpha(banded[at]));
+            }
+        ASSERT_GT(drawn, 500u) << "the rim crosses the frame";
+        EXPECT_LE(worst, kWorstExact) << "at " << worstAt % kWidth << "," << worstAt / kWidth << ": bands " << std::hex
+                                      << banded[worstAt];
+        EXPECT_LE(total / (3.0 * static_cast<double>(drawn)), kMeanExact);
+        EXPECT_LE(std::fabs(signedTotal) / (3.0 * static_cast<double>(drawn)), kMeanExact) << "lighter or heavier";
     }
 }
 

@@ -123,11 +123,6 @@ protected:
             for (int x = 0; x < kWidth; ++x) pixels.push_back(pixel(x, y));
         return pixels;
     }
-    void TearDown() override
-    {
-        platform::cairo::allowWideVectors(true);
-        LayerTest::TearDown();
-    }
 };
 
 TEST_F(SameFrame, HelpedFrameIsTheFrameDrawnAlone)
@@ -147,8 +142,8 @@ TEST_F(SameFrame, NarrowVectorsDrawTheFrameOfTheWidest)
     EXPECT_GT(platform::cairo::cachedShapeCount(target), 0u) << "so are the fills";
     target->Release();
     target = nullptr;
-    platform::cairo::allowWideVectors(false);
     makeTarget(kWidth, kHeight, 96);  // a new target: nothing kept from the wide forms
+    platform::cairo::useWideVectors(target, false);
     EXPECT_TRUE(widest == busyFrame());
 }
 

@@ -39,18 +39,8 @@ struct Case {
 
 class Tracking : public LayerTest {
 protected:
-    void SetUp() override
-    {
-        LayerTest::SetUp();
-        platform::cairo::checkSkippedBands(true);
-    }
-    void TearDown() override
-    {
-        platform::cairo::checkSkippedBands(false);
-        LayerTest::TearDown();
-    }
-
-    // Draws the scene and presents it; the frame's pixels.
+    // Draws the scene and presents it, its bands left as they were checked (counted in `bands`);
+    // the frame's pixels.
     std::vector<std::uint32_t> draw(const Scene& scene)
     {
         ID2D1SolidColorBrush* white = brush({1, 1, 1, 0.8f});
@@ -66,8 +56,11 @@ protected:
         }
         EXPECT_EQ(S_OK, target->EndDraw(nullptr, nullptr));
         white->Release();
+        bands += platform::cairo::checkLastFrame(target);
         return hl::lastFrame()->pixels;
     }
+
+    platform::cairo::SkippedBands bands;
 };
 
 constexpr D2D1_COLOR_F kBlue{0, 0, 0.2f, 1};
@@ -90,9 +83,9 @@ TEST_P(TrackingCases, DrawsAndTellsOnlyWhatDiffers)
     // Both memories the backend takes turns with come to hold the first scene.
     for (int i = 0; i < 3; ++i) draw(c.before);
     const std::vector<std::uint32_t> shown = draw(c.before);
-    const platform::cairo::SkippedBands before = platform::cairo::skippedBands();
+    const platform::cairo::SkippedBands before = bands;
     const std::vector<std::uint32_t> frame = draw(c.after);
-    const platform::cairo::SkippedBands after = platform::cairo::skippedBands();
+    const platform::cairo::SkippedBands after = bands;
 
     EXPECT_EQ(after.drawn - before.drawn, c.bandsDrawn);
     EXPECT_EQ(after.skipped - before.skipped, 4 - c.bandsDrawn);
@@ -126,9 +119,9 @@ TEST_F(Tracking, MemoryTheBackendWroteIntoIsDrawnWhole)
     for (int i = 0; i < 3; ++i) draw(kOneDisc);
     constexpr std::uint32_t kPoison = 0x01FF00FFu;  // no premultiplied colour
     hl::fillFramesWith(kPoison);
-    const platform::cairo::SkippedBands before = platform::cairo::skippedBands();
+    const platform::cairo::SkippedBands before = bands;
     const std::vector<std::uint32_t> frame = draw(kOneDisc);
-    EXPECT_EQ(platform::cairo::skippedBands().drawn - before.drawn, 4);
+    EXPECT_EQ(bands.drawn - before.drawn, 4);
     EXPECT_EQ(std::count(frame.begin(), frame.end(), kPoison), 0);
     EXPECT_EQ(hl::lastChangedRows(), Rows{}) << "the frame is still the one presented before";
     hl::fillFramesWith(std::nullopt);

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "platform/cairo/Inspect.h"
+#include "platform/cairo/inspect/Inspect.h"
 #include "platform/d2d.h"
 #include "platform/headless/control.h"
 

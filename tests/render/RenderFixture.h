@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/cairo/Inspect.h"
+#include "platform/cairo/inspect/Inspect.h"
 #include "platform/headless/control.h"
 #include "render/Renderer.h"
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -25,9 +26,10 @@ class Script {
 public:
     using Action = std::function<void()>;
 
-    // `action` runs at the first pass boundary at or after `seconds`, in the order added.
-    // There lastFrame() and GameState show the end of the pass before.
-    void at(double seconds, Action action) { events_.push_back({seconds, std::move(action)}); }
+    // `action` runs at the first pass boundary at or after `seconds`: events run in time order
+    // whatever order they were added in, and those of one time in the order added. There
+    // lastFrame() and GameState show the end of the pass before.
+    void at(double seconds, Action action) { events_.emplace(seconds, std::move(action)); }
 
     // `action` runs once, at the first pass boundary (after the timed events) where `condition` holds.
     void when(std::function<bool()> condition, Action action)
@@ -56,14 +58,17 @@ public:
     // boundary after the timed events. Returns WinMain's result. Call once per process.
     int run(double untilSeconds, std::function<void(std::int64_t)> everyPass = {})
     {
-        std::size_t next = 0;
         bool closing = false;
         hl::setPassHook([&, this](std::int64_t pass) {
             const double now = passSeconds(pass);
             auto deferred = std::move(nextPass_);
             nextPass_.clear();
             for (auto& action : deferred) action();
-            while (next < events_.size() && events_[next].seconds <= now) events_[next++].action();
+            while (!events_.empty() && events_.begin()->first <= now) {  // an action may add events
+                const Action action = std::move(events_.begin()->second);
+                events_.erase(events_.begin());
+                action();
+            }
             for (std::size_t i = 0; i < watches_.size(); ++i)  // an action may add watches
                 if (!watches_[i].done && watches_[i].condition()) {
                     watches_[i].done = true;
@@ -82,16 +87,12 @@ public:
     }
 
 private:
-    struct Event {
-        double seconds;
-        Action action;
-    };
     struct Watch {
         std::function<bool()> condition;
         Action action;
         bool done;
     };
-    std::vector<Event> events_;
+    std::multimap<double, Action> events_;  // by time; one time's in the order added
     std::vector<Watch> watches_;
     std::vector<Action> nextPass_;
 };

@@ -9,7 +9,7 @@
 
 #include "battle/LevelDoneScreen.h"
 #include "game/GameFlowFixture.h"
-#include "platform/cairo/Inspect.h"
+#include "platform/cairo/inspect/Inspect.h"
 
 namespace {
 

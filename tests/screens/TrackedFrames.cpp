@@ -11,9 +11,11 @@
 #include <set>
 #include <string>
 #include <typeinfo>
+#include <utility>
+#include <vector>
 
 #include "game/GameState.h"
-#include "platform/cairo/Inspect.h"
+#include "platform/cairo/inspect/Inspect.h"
 #include "screens/HeadlessRun.h"
 
 namespace {
@@ -26,13 +28,14 @@ struct Played {
     hl::ChangedRowsCheck rows;
     std::int64_t lostPresents = 0;
     std::set<std::string> screens;  // every screen that was current while a frame was drawn
+    // The cross-hair before the shots, after the hold of Left and after the hold of Up.
+    std::vector<std::pair<float, float>> cursor;
 };
 
 const Played& played()
 {
     static const Played once = [] {
         Played p;
-        platform::cairo::checkSkippedBands(true);
         hl::checkChangedRows(true);
         headlessrun::Script s;
         // The title and the table stand still; the window changes size under them.
@@ -50,9 +53,16 @@ const Played& played()
             // so that its tally follows; the later ones end the game.
             std::erase_if(GameState::instance().level.missiles, [](const Missile& m) { return m.target != 0; });
         });
+        // Shots from every base while the cross-hair moves left and then up, so that they go to
+        // places of their own.
         for (int i = 0; i < 6; ++i) s.tap(14.0 + 0.4 * i, '1' + i % 3);
         s.hold(14.0, VK_LEFT, 0.8);
         s.hold(15.0, VK_UP, 0.6);
+        const auto noteCursor = [&p] {
+            const LevelState& level = GameState::instance().level;
+            p.cursor.emplace_back(level.cursorX, level.cursorY);
+        };
+        for (const double seconds : {13.9, 14.9, 15.7}) s.at(seconds, noteCursor);
         s.tap(16.0, VK_ESCAPE);
         s.tap(17.0, VK_ESCAPE);
         s.at(18.0, [] { hl::loseDeviceOnNextPresent(); });
@@ -61,9 +71,9 @@ const Played& played()
         s.at(22.0, [] { hl::resizeClient(1280, 720); });
         const auto everyPass = [&p](std::int64_t) {
             if (const auto& screen = GameState::instance().currentScreen) p.screens.insert(typeid(*screen).name());
+            p.bands += platform::cairo::checkLastFrame(GameState::instance().renderer.renderTarget);
         };
         p.exitCode = s.run(100.0, everyPass);
-        p.bands = platform::cairo::skippedBands();
         p.rows = hl::changedRowsCheck();
         p.lostPresents = hl::lostPresentCount();
         return p;
@@ -76,6 +86,17 @@ TEST(TrackedFrames, GameRunsThroughEveryKindOfFrame)
     EXPECT_EQ(0, played().exitCode);
     EXPECT_EQ(1, played().lostPresents);
     EXPECT_EQ(7u, played().screens.size());  // title, table, announcement, battle, menu, tally, game over
+}
+
+// The keys are held for as long as the script says: the cross-hair travels while they are down.
+TEST(TrackedFrames, HeldKeysMoveTheCrossHairWhileTheShotsGo)
+{
+    const auto& cursor = played().cursor;
+    ASSERT_EQ(3u, cursor.size());
+    EXPECT_GT(cursor[0].first - cursor[1].first, 0.05f) << "Left held for 0.8 s";
+    EXPECT_EQ(cursor[1].second, cursor[0].second);
+    EXPECT_GT(cursor[1].second - cursor[2].second, 0.05f) << "Up held for 0.6 s";
+    EXPECT_EQ(cursor[2].first, cursor[1].first);
 }
 
 TEST(TrackedFrames, BandsLeftAsTheyWereMatchTheirDrawingAgain)

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "../TestWindow.h"
 #include "platform/core/HarnessServices.h"
 #include "platform/core/WindowSystem.h"
 #include "platform/win32.h"
@@ -38,14 +39,7 @@ class OnWayland : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        WNDCLASSEXA wc{};
-        wc.cbSize = sizeof wc;
-        wc.lpfnWndProc = paintingProc;
-        wc.hInstance = GetModuleHandleA(nullptr);
-        wc.lpszClassName = kClass;
-        RegisterClassExA(&wc);
-        hwnd = CreateWindowExA(0, kClass, kTitle, WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX, 0, 0,
-                               kWidth, kHeight, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+        hwnd = desktoptest::makeTestWindow(kClass, kTitle, paintingProc, kWidth, kHeight);
         if (hwnd) ShowWindow(hwnd, SW_SHOWNORMAL);
     }
     void SetUp() override

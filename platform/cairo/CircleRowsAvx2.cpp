@@ -3,12 +3,15 @@
 // arithmetic as the SSE2 form, pixel for pixel.
 #include <cstring>
 
-#include "platform/cairo/CircleRows.h"
 #include "platform/cairo/Simd.h"
 
-namespace platform::cairo {
-
 #if defined(VANTOREL_HAS_AVX2_PATHS)
+
+#include "platform/cairo/Avx2.h"
+#include "platform/cairo/CircleRows.h"
+#include "platform/cairo/RowKernels.h"
+
+namespace platform::cairo {
 
 namespace {
 
@@ -68,15 +71,15 @@ template <typename L>
     for (int i = 0; i < L::count; ++i) {
         const WideLayer& layer = circle.layers[i];
         const __m256 inside =
-            EdgeArea::area8(_mm256_mul_ps(_mm256_sub_ps(layer.outer, distance), distance), m, k, inverseA, halfInverseAB);
+            avx2::area8(_mm256_mul_ps(_mm256_sub_ps(layer.outer, distance), distance), m, k, inverseA, halfInverseAB);
         __m256 coverage = inside;
         if (L::ring(layer, i)) {
             const __m256 outside =
-                EdgeArea::area8(_mm256_mul_ps(_mm256_sub_ps(distance, layer.inner), distance), m, k, inverseA, halfInverseAB);
+                avx2::area8(_mm256_mul_ps(_mm256_sub_ps(distance, layer.inner), distance), m, k, inverseA, halfInverseAB);
             coverage = _mm256_sub_ps(_mm256_add_ps(inside, outside), _mm256_set1_ps(1.0f));
         }
         // Every layer's coverage lies within a rounding error of 0..1: no clamping.
-        Blender::blendUnpacked(low, high, coverage, layer.colour, L::opaque(layer, i));
+        avx2::blendUnpacked(low, high, coverage, layer.colour, L::opaque(layer, i));
     }
     return _mm256_packus_epi16(low, high);
 }
@@ -222,9 +225,9 @@ template <typename L>
             }
             // The middle after its edges: they may have reached into it, and each pixel is drawn once.
             if (middleWork == 1 && middleFrom <= middleLast) {
-                fillRunAvx2(row + middleFrom, row + middleLast + 1, circle.layers[0].solid);
+                avx2::fillRun(row + middleFrom, row + middleLast + 1, circle.layers[0].solid);
             } else if (middleWork == 2 && middleFrom <= middleLast) {
-                base.fill(row + middleFrom, row + middleLast + 1);
+                base.blendRun(row + middleFrom, row + middleLast + 1);
             }
         }
     }
@@ -245,10 +248,6 @@ void largeCircleRowsAvx2(const PixelBuffer& pixels, const CircleShape& circle, i
     }
 }
 
-#else
-
-void largeCircleRowsAvx2(const PixelBuffer&, const CircleShape&, int, int) {}
+}  // namespace platform::cairo
 
 #endif
-
-}  // namespace platform::cairo

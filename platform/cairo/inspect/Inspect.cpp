@@ -1,8 +1,11 @@
-// The test-only views of Inspect.h.
-#include "platform/cairo/Inspect.h"
+// The test-only views of Inspect.h, and its switches of how a target draws.
+#include "platform/cairo/inspect/Inspect.h"
 
-#include "platform/cairo/Simd.h"
+#include "platform/cairo/ComObject.h"
+#include "platform/cairo/DWrite.h"
+#include "platform/cairo/RowKernels.h"
 #include "platform/cairo/Targets.h"
+#include "platform/cairo/inspect/TargetCanvas.h"
 
 namespace platform::cairo {
 
@@ -18,13 +21,6 @@ std::uint32_t pixelOf(cairo_surface_t* surface, int x, int y)
     return reinterpret_cast<const std::uint32_t*>(row)[x];
 }
 
-Canvas* canvasOf(ID2D1RenderTarget* target)
-{
-    if (auto* hwnd = dynamic_cast<HwndTarget*>(target)) return &hwnd->canvas();
-    if (auto* bitmap = dynamic_cast<BitmapTarget*>(target)) return &bitmap->canvas();
-    return nullptr;
-}
-
 }  // namespace
 
 std::uint32_t pixelAt(ID2D1RenderTarget* target, int x, int y)
@@ -38,6 +34,8 @@ std::uint32_t pixelAt(ID2D1Bitmap* bitmap, int x, int y)
     auto* own = dynamic_cast<Bitmap*>(bitmap);
     return own != nullptr ? pixelOf(own->surface(), x, y) : 0;
 }
+
+long liveObjectCount() { return liveObjects; }
 
 void finishPendingDrawing(ID2D1RenderTarget* target)
 {
@@ -66,7 +64,10 @@ void setBandRasterising(ID2D1RenderTarget* target, bool on)
     if (Canvas* canvas = canvasOf(target)) canvas->setBandRasterising(on);
 }
 
-void allowWideVectors(bool allowed) { allowAvx2(allowed); }
+void useWideVectors(ID2D1RenderTarget* target, bool wide)
+{
+    if (Canvas* canvas = canvasOf(target)) canvas->drawRowsWith(wide ? widestRows() : baselineRows());
+}
 
 void setBandHelpers(ID2D1RenderTarget* target, BandHelpers helpers)
 {
@@ -85,12 +86,10 @@ int bandHelpersOfLastFrame(ID2D1RenderTarget* target)
     return canvas != nullptr ? canvas->lastBandHelpers() : 0;
 }
 
-void checkSkippedBands(bool on) { Canvas::checkSkippedBands(on); }
-
-SkippedBands skippedBands()
+std::string resolvedFamily(IDWriteTextFormat* format)
 {
-    const Canvas::SkippedBandCheck& c = Canvas::skippedBandCheck();
-    return SkippedBands{c.frames, c.drawn, c.skipped, c.throughCairo, c.wrong};
+    auto* own = dynamic_cast<TextFormat*>(format);
+    return own != nullptr ? own->family() : std::string{};
 }
 
 }  // namespace platform::cairo
