@@ -1259,7 +1259,7 @@ run_environment() {
     || pass "the player's compose table is kept"
   start_weston
   start_watched_game "$work/wayland.log"
-  weston_shows title 60 title_shown || { fail "no title on weston: $(cat "$work/game.log")"; return; }
+  nested_shows title 60 title_shown || { fail "no title on weston: $(cat "$work/game.log")"; return; }
   quit_from_title "" weston
   expect_environment "$work/wayland.log" weston
   grep -q '^opened .*/Compose$' "$work/wayland.log" && fail "weston: the locale's compose table was read" \
@@ -1297,7 +1297,7 @@ run_debugger() {
   quit_from_title "$wid" X11
   start_weston
   start_game
-  weston_shows title 60 title_shown || { fail "no title on weston: $(cat "$work/game.log")"; return; }
+  nested_shows title 60 title_shown || { fail "no title on weston: $(cat "$work/game.log")"; return; }
   expect_debugger weston
   quit_from_title "" weston
 }
@@ -1394,7 +1394,7 @@ run_still() { start_x; start_wm; run_still_tests X11; }
 run_wayland_still() {
   start_x
   start_weston
-  STILL_FRAME_OUTPUT_WINDOW=$weston_window run_still_tests weston
+  STILL_FRAME_OUTPUT_WINDOW=$nested_window run_still_tests weston
 }
 
 "run_${case_name}"
