@@ -921,9 +921,41 @@ run_mutter() {
   xdotool key super+f
   wait_black_size "$nested_window" "$size" 10 && pass "and Super+F again brings back $size" \
     || fail "back from full screen: $(black_size sized), not $size"
-  expect_quiet_second_start mutter
+  raise_through_a_launcher
   play_and_quit mutter
 }
+
+# mutter raises a window only for a token of a launcher the user just used (GNOME's dock gives the
+# program it starts one): the launcher's stand-in ($helper) takes the focus with a window of its
+# own, and hands out a token for a key pressed in it; the second start, given it, raises the first
+# copy, which then takes the keys (the next Enter starts a game in it, not in the launcher).
+raise_through_a_launcher() {
+  [ -n "$helper" ] || { fail "no launcher given"; return; }
+  "$helper" >"$work/token" 2>"$work/launcher.log" &
+  local launcher=$!
+  pids+=("$launcher")
+  sleep 1
+  xdotool key space
+  for _ in $(seq 100); do
+    [ -s "$work/token" ] && break
+    xdotool key space; sleep 0.1
+  done
+  [ -s "$work/token" ] || { fail "no token from the launcher: $(cat "$work/launcher.log")"; return; }
+  shot "$nested_window" unfocused
+  local before
+  before=$(title_bar_colour unfocused)
+  XDG_ACTIVATION_TOKEN=$(head -1 "$work/token") expect_quiet_second_start mutter
+  nested_shows focused 10 title_bar_focused && pass "the first copy's frame shows it focused again" \
+    || fail "the first copy's title bar stayed $(title_bar_colour focused) (unfocused it was $before)"
+}
+# The colour of libdecor's title bar in shot $1, just left of the game's client area's top left:
+# its focused colour is #080706, its unfocused one #303030.
+title_bar_colour() {
+  local x y w h
+  read -r x y w h <<<"$(black_box "$1")"
+  convert "$work/$1.png" -format "%[hex:p{$((x + 8)),$((y - 12))}]" info: 2>/dev/null
+}
+title_bar_focused() { [ "$(title_bar_colour focused)" = 080706 ]; }
 covers_the_output() { gt "$(black_share fullscreen)" 0.9; }
 
 # Whether a client size WIDTHxHEIGHT keeps 16:9 within a pixel of rounding and is other than 1280 x 720.
