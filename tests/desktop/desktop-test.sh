@@ -879,13 +879,17 @@ expect_app_id_asked() {
     || fail "app_id: $(grep -o 'set_app_id([^)]*)' "$work/protocol.log" | head -1)"
 }
 
-# A second start while the first runs: status 0, nothing printed, the first copy runs on.
+# A second start on desktop $1 while the first runs ("$game", or the command $2...): status 0,
+# nothing printed, the first copy runs on.
 expect_quiet_second_start() {
-  "$game" >"$work/second.log" 2>&1 &
+  local where=$1
+  shift
+  [ $# -gt 0 ] || set -- "$game"
+  "$@" >"$work/second.log" 2>&1 &
   local second=$! status
   wait_pid $second 30
   status=$?
-  [ $status -eq 0 ] && pass "a second start on $1 ends with status 0" || { fail "second start on $1: status $status"; kill $second 2>/dev/null; }
+  [ $status -eq 0 ] && pass "a second start on $where ends with status 0" || { fail "second start on $where: status $status"; kill $second 2>/dev/null; }
   [ -s "$work/second.log" ] && fail "the second start printed: $(cat "$work/second.log")" || pass "and prints nothing"
   kill -0 "$game_pid" 2>/dev/null && pass "the first copy runs on" || fail "the first copy ended"
 }
@@ -1029,15 +1033,8 @@ run_wayland_second() {
   start_x
   start_weston
   start_game
-  local first=$game_pid
   nested_shows title 60 title_shown || { fail "no title on weston: $(cat "$work/game.log")"; return; }
-  "$game" >"$work/second.log" 2>&1 &
-  local second=$! status=124
-  wait_pid $second 15
-  status=$?
-  [ $status -eq 0 ] && pass "a second start on weston ends with status 0" || { fail "second start: status $status"; kill $second 2>/dev/null; }
-  [ -s "$work/second.log" ] && fail "the second start printed: $(cat "$work/second.log")" || pass "and prints nothing"
-  kill -0 "$first" 2>/dev/null && pass "the first copy runs on" || fail "the first copy ended"
+  expect_quiet_second_start weston
   xdotool keydown alt; sleep 0.1; xdotool key F4; sleep 0.1; xdotool keyup alt
   expect_clean_exit "Alt+F4 on weston"
 }
@@ -1123,12 +1120,7 @@ run_wayland_raise() {
     || fail "sway's app_id of the window: $app_id"
   "${as_desktop_user[@]}" swaymsg workspace 2 >/dev/null
   wait_sway_focus unfocused 10 && pass "another workspace takes the focus" || { fail "the focus stayed"; return; }
-  "${as_desktop_user[@]}" "$desktop_user_game" >"$work/second.log" 2>&1 &
-  local second=$! status
-  wait_pid $second 30
-  status=$?
-  [ $status -eq 0 ] && pass "a second start on sway ends with status 0" || { fail "second start: status $status"; kill $second 2>/dev/null; }
-  [ -s "$work/second.log" ] && fail "the second start printed: $(cat "$work/second.log")" || pass "and prints nothing"
+  expect_quiet_second_start sway "${as_desktop_user[@]}" "$desktop_user_game"
   wait_sway_focus focused 10 && pass "the first copy is raised and has the focus" || fail "the first copy was not raised"
   local shown
   shown=$("${as_desktop_user[@]}" swaymsg -t get_workspaces 2>/dev/null | jq -r '.[] | select(.focused) | .name')
