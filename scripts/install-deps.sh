@@ -52,6 +52,13 @@ test_packages+=(
   weston sway jq icewm libxdamage-dev libxtst-dev dbus-daemon
 )
 
+# Only the tests: window managers that impose sizes of their own (i3's tiles; KWin's quick tiling,
+# driven through its scripting on a private D-Bus), grim for shots of sway's output, and GNOME's
+# and KDE's Wayland compositors for outputs scaled by 2.
+test_packages+=(
+  i3-wm kwin-x11 dbus-daemon dbus-bin grim mutter kwin-wayland
+)
+
 # Only the tests: a debugger to attach to the running game, and Debian 13's SDL 2 built from its
 # source package for the desktop tests (tests/desktop/debian-sdl.sh): the archive's keys, and those
 # of that package's build dependencies that the game's own build does not bring (Debian 12's

@@ -4,6 +4,7 @@
 // this; test harnesses reach the core through platform/core/HarnessServices.h and their backend.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "platform/core/WindowFacts.h"
@@ -30,6 +31,10 @@ BOOL applyClientSize(HWND hwnd, int clientWidth, int clientHeight);
 // (new rectangles, WM_SIZE, update region) and painted at once with WM_PAINT; WM_EXITSIZEMOVE.
 // FALSE for an unknown handle or an edge outside WMSZ_LEFT..WMSZ_BOTTOMRIGHT.
 BOOL applyUserSizing(HWND hwnd, WPARAM edge, RECT proposedOuter);
+// The outer rectangle that drag would end at (tracking limits, then WM_SIZING's correction), with
+// nothing applied: what to ask the desktop for before the window changes. Nothing for an unknown
+// handle or edge, or when the window procedure destroyed its window meanwhile.
+std::optional<RECT> userSizingResult(HWND hwnd, WPARAM edge, RECT proposedOuter);
 // The same drag, proposing a client size: the edges named by edge move, the others stay.
 BOOL applyUserSizingClient(HWND hwnd, WPARAM edge, int clientWidth, int clientHeight);
 

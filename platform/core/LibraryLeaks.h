@@ -18,6 +18,9 @@ inline constexpr const char kLibraryLeakSuppressions[] =
     // their title; the layer itself never calls pango, so nothing of ours is under its frames.
     "leak:libdecor_get_cursor_settings\n"
     "leak:libpangoft2-1.0.so\n"
+    // libpulse, under SDL's PulseAudio driver: the question about the output device that SDL's
+    // device watch has in flight when SDL stops that watch at exit is dropped unanswered.
+    "leak:pa_context_get_sink_info_by_index\n"
     // SDL 2.26's Wayland keyboard compiles each keymap the compositor sends (mutter sends one on
     // every focus) into a new keymap, state and compose table, and drops the last ones unfreed; the
     // layer never calls libxkbcommon itself.

@@ -114,6 +114,11 @@ public:
     // Called at the start of every PeekMessageA: the backend turns what the desktop (or the script)
     // produced since the last call into messages, through platform/core/BackendServices.h.
     virtual void pumpEvents() = 0;
+    // Called when PeekMessageA takes WM_QUIT off the queue: the thread's message loop is over and
+    // its windows will not be drawn again. What the process still does before it ends (the sound
+    // engine's end) may take a while, and on Windows the windows go with the process: the desktop
+    // takes them off the screen now.
+    virtual void messageLoopEnded() = 0;
 
     // Native side of a core window. The core keeps the Win32 state (rects, user data, class);
     // the backend mirrors it on the desktop, or nowhere.

@@ -55,12 +55,18 @@ BOOL PeekMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remo
     platform::windowSystem().pumpEvents();
     const bool remove = (removeFlags & PM_REMOVE) != 0;
     MessageQueue& queue = *currentQueue();
+    // A WM_QUIT taken off the queue ends the thread's message loop: its windows will not be drawn again.
+    const auto quitTaken = [&] {
+        if (remove) platform::windowSystem().messageLoopEnded();
+        return TRUE;
+    };
     {
-        std::lock_guard guard(queue.lock);
+        std::unique_lock guard(queue.lock);
         if (queue.endRequested) {
             if (remove) queue.endRequested = false;
             *msg = makeMessage(nullptr, WM_QUIT, 0, 0);
-            return TRUE;
+            guard.unlock();
+            return quitTaken();
         }
         // Posted messages first, oldest first.
         const auto it = std::find_if(queue.posted.begin(), queue.posted.end(), [&](const MSG& m) {
@@ -75,7 +81,8 @@ BOOL PeekMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remo
         if (queue.quitRequested && hwnd == nullptr && inRange(WM_QUIT, filterMin, filterMax)) {
             *msg = makeMessage(nullptr, WM_QUIT, static_cast<WPARAM>(queue.quitCode), 0);
             if (remove) queue.quitRequested = false;
-            return TRUE;
+            guard.unlock();
+            return quitTaken();
         }
     }
     // WM_PAINT is never queued: it stands for a visible window whose update region is not empty,

@@ -99,16 +99,17 @@ BOOL applyClientSize(HWND hwnd, int clientWidth, int clientHeight)
     return TRUE;
 }
 
-BOOL applyUserSizing(HWND hwnd, WPARAM edge, RECT proposed)
+namespace {
+
+// The sizing loop's part that shapes the rectangle: WM_GETMINMAXINFO and the dragged edges clamped
+// to the tracking limits, then WM_SIZING, whose handler may correct it. False once the window is gone.
+bool shapeBySizingLoop(HWND hwnd, WPARAM edge, RECT& proposed)
 {
     const core::Window* w = core::findWindow(hwnd);
-    if (w == nullptr || edge < WMSZ_LEFT || edge > WMSZ_BOTTOMRIGHT) return FALSE;
-    SendMessageA(hwnd, WM_ENTERSIZEMOVE, 0, 0);
-    if ((w = core::findWindow(hwnd)) == nullptr) return FALSE;
-
+    if (w == nullptr) return false;
     MINMAXINFO limits = defaultMinMaxInfo(w->frame);
     SendMessageA(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
-    if (core::findWindow(hwnd) == nullptr) return FALSE;
+    if (core::findWindow(hwnd) == nullptr) return false;
     // The dragged edges stop where the tracking limits say; the opposite edges stay put.
     const LONG width = std::clamp<LONG>(proposed.right - proposed.left, limits.ptMinTrackSize.x,
                                         std::max(limits.ptMinTrackSize.x, limits.ptMaxTrackSize.x));
@@ -120,12 +121,30 @@ BOOL applyUserSizing(HWND hwnd, WPARAM edge, RECT proposed)
     else proposed.bottom = proposed.top + height;
 
     SendMessageA(hwnd, WM_SIZING, edge, reinterpret_cast<LPARAM>(&proposed));
-    if (core::findWindow(hwnd) == nullptr) return FALSE;
+    return core::findWindow(hwnd) != nullptr;
+}
+
+bool knownEdge(WPARAM edge) { return edge >= WMSZ_LEFT && edge <= WMSZ_BOTTOMRIGHT; }
+
+}  // namespace
+
+BOOL applyUserSizing(HWND hwnd, WPARAM edge, RECT proposed)
+{
+    if (core::findWindow(hwnd) == nullptr || !knownEdge(edge)) return FALSE;
+    SendMessageA(hwnd, WM_ENTERSIZEMOVE, 0, 0);
+    if (!shapeBySizingLoop(hwnd, edge, proposed)) return FALSE;
     applyOuter(hwnd, proposed);
     // The sizing loop paints at once: the frame loop does not run while the user drags.
     UpdateWindow(hwnd);
     if (core::findWindow(hwnd) != nullptr) SendMessageA(hwnd, WM_EXITSIZEMOVE, 0, 0);
     return TRUE;
+}
+
+std::optional<RECT> userSizingResult(HWND hwnd, WPARAM edge, RECT proposed)
+{
+    if (core::findWindow(hwnd) == nullptr || !knownEdge(edge)) return std::nullopt;
+    if (!shapeBySizingLoop(hwnd, edge, proposed)) return std::nullopt;
+    return proposed;
 }
 
 BOOL applyUserSizingClient(HWND hwnd, WPARAM edge, int clientWidth, int clientHeight)

@@ -8,8 +8,10 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <thread>
 #include <vector>
 
+#include "platform/audio/device_release.h"
 #include "platform/audio/voice_rules.h"
 #include "platform/core/ComObject.h"
 #include "platform/core/StartReport.h"
@@ -106,6 +108,11 @@ private:
     FAudioEngine& engine;
 };
 
+// How long the engine's end waits for FAudio to let go of the output device, which waits for SDL's
+// audio thread, which waits for the sound server: a closing device takes a few milliseconds, and a
+// sound server that stops answering must not keep the game from ending.
+constexpr auto kDeviceReleaseWait = std::chrono::milliseconds(1000);
+
 // Mixing passes that a benchmark asked to be run and timed on the mixing thread.
 struct MixRequest {
     std::mutex lock;
@@ -117,19 +124,39 @@ struct MixRequest {
 
 class FAudioEngine final : public platform::ComObject<IXAudio2> {
 public:
-    explicit FAudioEngine(FAudio* audio) : audio(audio), master(*this)
+    explicit FAudioEngine(FAudio* audio) : audio(audio), master(*this), request(std::make_shared<MixRequest>())
     {
-        FAudio_SetEngineProcedureEXT(audio, &FAudioEngine::engineProcedure, this);
+        FAudio_SetEngineProcedureEXT(audio, &FAudioEngine::engineProcedure, request.get());
     }
 
     ~FAudioEngine() override
     {
-        // Source voices first: the mastering voice cannot go while anything sends to it.
+        // FAudio is let go on a thread of its own, which keeps what the mixing thread reads (the
+        // mix request) for as long as it takes; the engine waits for it a bounded while only.
+        std::vector<FAudioSourceVoice*> voices;
         for (const auto& source : sources)
-            FAudioVoice_DestroyVoice(source->handle());
+            voices.push_back(source->handle());
         sources.clear();
-        if (masterVoice) FAudioVoice_DestroyVoice(masterVoice);
-        FAudio_Release(audio);
+        auto released = std::make_shared<ReleaseDone>();
+        std::thread releasing([audio = audio, masterVoice = masterVoice, voices = std::move(voices), keep = request,
+                               released] {
+            // Source voices first: the mastering voice cannot go while anything sends to it.
+            for (FAudioSourceVoice* voice : voices)
+                FAudioVoice_DestroyVoice(voice);
+            if (masterVoice) FAudioVoice_DestroyVoice(masterVoice);
+            FAudio_Release(audio);
+            const std::lock_guard guard(released->lock);
+            released->done = true;
+            released->finished.notify_all();
+        });
+        std::unique_lock guard(released->lock);
+        if (released->finished.wait_for(guard, kDeviceReleaseWait, [&] { return released->done; })) {
+            guard.unlock();
+            releasing.join();  // and with it what the libraries keep for that thread
+            return;
+        }
+        platform::audio::soundDeviceLeftRunning = true;
+        releasing.detach();  // blocked until the process ends
     }
 
     HRESULT CreateSourceVoice(IXAudio2SourceVoice** sourceVoice, const WAVEFORMATEX* sourceFormat, UINT32 flags,
@@ -193,26 +220,34 @@ public:
     double timePasses(int passes)
     {
         if (!masterVoice || passes <= 0) return -1;
-        std::unique_lock guard(request.lock);
-        request.passes = passes;
-        request.seconds = 0;
-        request.done = false;
-        if (!request.finished.wait_for(guard, std::chrono::seconds(10), [this] { return request.done; })) {
-            request.passes = 0;
+        MixRequest& asked = *request;
+        std::unique_lock guard(asked.lock);
+        asked.passes = passes;
+        asked.seconds = 0;
+        asked.done = false;
+        if (!asked.finished.wait_for(guard, std::chrono::seconds(10), [&] { return asked.done; })) {
+            asked.passes = 0;
             return -1;
         }
-        return request.seconds;
+        return asked.seconds;
     }
 
 private:
+    // The end of FAudio's release, told to the engine that waits for it.
+    struct ReleaseDone {
+        std::mutex lock;
+        std::condition_variable finished;
+        bool done = false;
+    };
+
     // Runs on FAudio's mixing thread once per pass of the device.
     static void FAUDIOCALL engineProcedure(FAudioEngineCallEXT mix, FAudio* audio, float* output, void* user)
     {
-        auto& self = *static_cast<FAudioEngine*>(user);
+        auto& asked = *static_cast<MixRequest*>(user);
         int passes = 0;
         {
-            const std::lock_guard guard(self.request.lock);
-            passes = self.request.passes;
+            const std::lock_guard guard(asked.lock);
+            passes = asked.passes;
         }
         if (passes == 0) {
             mix(audio, output);
@@ -223,19 +258,19 @@ private:
             mix(audio, output);
         const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
         {
-            const std::lock_guard guard(self.request.lock);
-            self.request.passes = 0;
-            self.request.seconds = spent.count();
-            self.request.done = true;
+            const std::lock_guard guard(asked.lock);
+            asked.passes = 0;
+            asked.seconds = spent.count();
+            asked.done = true;
         }
-        self.request.finished.notify_all();
+        asked.finished.notify_all();
     }
 
     FAudio* audio;
     FAudioMasteringVoice* masterVoice = nullptr;
     FAudioMaster master;
     std::vector<std::unique_ptr<FAudioSource>> sources;
-    MixRequest request;
+    std::shared_ptr<MixRequest> request;  // read by the mixing thread, which may outlive the engine
 };
 
 void FAudioSource::DestroyVoice() { engine.destroySource(this); }  // deletes this

@@ -47,6 +47,8 @@ public:
         }
     }
 
+    void messageLoopEnded() override {}  // nothing is on a screen
+
     FrameExtents createNativeWindow(HWND, const NativeWindowInfo&) override { return kFrame; }
     void moveNativeWindow(HWND, const RECT&) override {}
     void showNativeWindow(HWND, int) override {}

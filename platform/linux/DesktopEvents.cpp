@@ -17,7 +17,7 @@ void DesktopWindowSystem::handleWindowEvent(NativeWindow& w, const SDL_WindowEve
         InvalidateRect(hwnd, nullptr, FALSE);
         break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
-        if (w.maximize.resized()) noteDesktopResize(w, event.data1, event.data2);
+        if (w.maximize.resized()) noteDesktopResize(w);
         break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
     case SDL_WINDOWEVENT_FOCUS_LOST: {

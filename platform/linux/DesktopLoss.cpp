@@ -5,22 +5,16 @@
 #include <X11/Xlib.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <string>
+#include <string_view>
 
 namespace platform::desktop {
 namespace {
 
-[[noreturn]] void endWith(const std::string& line)
-{
-    const std::string text = "vantorel: " + line + "\n";
-    std::size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t n = ::write(STDERR_FILENO, text.data() + written, text.size() - written);
-        if (n <= 0) break;
-        written += static_cast<std::size_t>(n);
-    }
-    _exit(kLostDesktopStatus);
-}
+// The connection's watch, a crash it explains and the game's thread may all find it broken: one
+// line, from the first.
+std::atomic_flag ending = ATOMIC_FLAG_INIT;
 
 // Xlib calls this once a connection is broken; returning would make Xlib exit through the exit
 // handlers, one of which closes SDL's windows on that very connection.
@@ -32,7 +26,26 @@ int connectionBroken(Display* display)
 
 }  // namespace
 
-void endOnLostDesktop(const char* desktop) { endWith(std::string("lost the connection to the desktop (") + desktop + ")"); }
+std::string lostDesktopLine(std::string_view desktop)
+{
+    return "vantorel: lost the connection to the desktop (" + std::string(desktop) + ")\n";
+}
+
+void endWithLine(std::string_view line)
+{
+    if (ending.test_and_set()) {
+        for (;;) pause();  // the first is ending the process
+    }
+    std::size_t written = 0;
+    while (written < line.size()) {
+        const ssize_t n = ::write(STDERR_FILENO, line.data() + written, line.size() - written);
+        if (n <= 0) break;
+        written += static_cast<std::size_t>(n);
+    }
+    _exit(kLostDesktopStatus);
+}
+
+void endOnLostDesktop(const char* desktop) { endWithLine(lostDesktopLine(desktop)); }
 
 void endOnLostX11Connections() { XSetIOErrorHandler(connectionBroken); }
 

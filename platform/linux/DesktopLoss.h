@@ -4,6 +4,9 @@
 // ordinary way, through platform/core/StartReport.h.)
 #pragma once
 
+#include <string>
+#include <string_view>
+
 namespace platform::desktop {
 
 // The status the game ends with when its desktop went away.
@@ -11,6 +14,12 @@ constexpr int kLostDesktopStatus = 1;
 
 // "vantorel: lost the connection to the desktop (<desktop>)".
 [[noreturn]] void endOnLostDesktop(const char* desktop);
+
+// That line, with its newline, made beforehand for endWithLine.
+std::string lostDesktopLine(std::string_view desktop);
+// Writes the line and ends the process; safe in a signal handler. Of several callers at once, the
+// first ends the process and the others wait for it.
+[[noreturn]] void endWithLine(std::string_view line);
 
 // From now on a broken connection to any X display of the process ends the game that way.
 void endOnLostX11Connections();

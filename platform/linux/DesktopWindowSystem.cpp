@@ -69,8 +69,13 @@ std::int64_t DesktopWindowSystem::calendarSeconds()
 float DesktopWindowSystem::desktopDpi()
 {
     if (!dpi_) {
-        // Wayland scales a window for its screen itself: the game draws at 96 DPI there.
-        dpi_ = startVideo() && video_.desktop() == Desktop::X11 ? desktopDpiFromX11() : 96.0f;
+        // On Wayland the output's scale is the desktop's DPI: the game draws at the output's own
+        // pixels, two for each of the compositor's units on a screen scaled by 2.
+        dpi_ = 96.0f;
+        if (startVideo()) {
+            if (video_.desktop() == Desktop::X11) dpi_ = desktopDpiFromX11();
+            else if (video_.desktop() == Desktop::Wayland) dpi_ = 96.0f * displayScale(0);
+        }
     }
     return *dpi_;
 }
@@ -83,7 +88,10 @@ RECT DesktopWindowSystem::desktopWorkArea()
     const int display = windows_.empty() ? 0 : std::max(0, SDL_GetWindowDisplayIndex(windows_.begin()->second->window.get()));
     if (!startVideo() || SDL_GetDisplayUsableBounds(display, &usable) != 0 || usable.w <= 0 || usable.h <= 0)
         return kFallbackWorkArea;
-    return RECT{usable.x, usable.y, usable.x + usable.w, usable.y + usable.h};
+    // In the game's pixels: on a scaled Wayland output, that many for each of the compositor's units.
+    const float scale = video_.desktop() == Desktop::Wayland ? displayScale(display) : 1.0f;
+    const auto pixels = [scale](int units) { return static_cast<LONG>(static_cast<float>(units) * scale); };
+    return RECT{pixels(usable.x), pixels(usable.y), pixels(usable.x + usable.w), pixels(usable.y + usable.h)};
 }
 
 DWORD DesktopWindowSystem::executablePath(std::string& path) { return processExecutablePath(path); }
@@ -110,11 +118,21 @@ void DesktopWindowSystem::refreshPeriod(NativeWindow& w)
 void DesktopWindowSystem::pumpEvents()
 {
     if (!video_.started()) return;
+    // Each look for an event pumps SDL's event loop anew, and on Wayland that never returns once the
+    // connection has broken with events still queued: the connection is checked before every look.
     SDL_Event event;
-    while (SDL_PollEvent(&event)) handleEvent(event);
-    video_.checkConnection();
+    for (video_.checkConnection(); SDL_PollEvent(&event); video_.checkConnection()) handleEvent(event);
+    followDesktopSizes();
     finishUserResizes();
     forEachWindow(windows_, [](NativeWindow& w) { w.listener.serve(*w.raiser); });
+}
+
+void DesktopWindowSystem::messageLoopEnded()
+{
+    // The process is about to end, and the window goes now, as it would with the process on
+    // Windows, however long the sound engine's end then takes.
+    for (auto& [hwnd, w] : windows_)
+        SDL_HideWindow(w->window.get());
 }
 
 FrameStart DesktopWindowSystem::beginFrame(HWND hwnd, int width, int height)

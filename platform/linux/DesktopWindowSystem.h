@@ -15,6 +15,7 @@
 #include "platform/linux/InstanceForwarding.h"
 #include "platform/linux/NativeWindow.h"
 #include "platform/linux/VideoSession.h"
+#include "platform/linux/WindowPixels.h"
 #include "platform/linux/WindowWalk.h"
 
 namespace platform::desktop {
@@ -37,6 +38,7 @@ public:
     RECT desktopWorkArea() override;
     DWORD executablePath(std::string& path) override;
     void pumpEvents() override;
+    void messageLoopEnded() override;
     FrameStart beginFrame(HWND hwnd, int width, int height) override;
     HRESULT present(HWND hwnd, const FrameView& frame) override;
 
@@ -66,10 +68,22 @@ private:
     // again, or nullptr when the procedure destroyed it meanwhile.
     NativeWindow* tellSizeRules(NativeWindow& w);
 
-    // DesktopResizes.cpp: the desktop's resizes told to the core, and corrected once finished.
-    void noteDesktopResize(NativeWindow& w, int clientWidth, int clientHeight);
+    // DesktopResizes.cpp: the desktop's resizes told to the core, and corrected where they broke
+    // the window procedure's rules, with the desktop's real size as the last word.
+    void noteDesktopResize(NativeWindow& w);
+    void keepRulesNow(NativeWindow& w, const PixelSize& size, const RECT& client);
+    std::optional<SizeRules> rulesToKeep(NativeWindow& w);
+    void correctOnDesktop(NativeWindow& w, WPARAM edge, const RECT& proposed);
     void finishUserResizes();
+    void followDesktopSizes();
     RECT outerOf(const NativeWindow& w) const;
+    // The client size the desktop really gives the window, in buffer pixels.
+    PixelSize clientOnDesktop(NativeWindow& w);
+    // Asks the desktop for a client size (in buffer pixels), remembering it for its echo.
+    void askClientSize(NativeWindow& w, int clientWidth, int clientHeight);
+    // Whether the desktop gave the size asked; if not, SDL and (on the next pass) the core are
+    // set to what it really gave.
+    bool gotClientSize(NativeWindow& w, int clientWidth, int clientHeight);
 
     // Runs a change the desktop made through the core without mirroring it back.
     template <typename Change>

@@ -5,11 +5,15 @@
 
 #include <string>
 
+#include "platform/core/StartReport.h"
 #include "platform/linux/WaylandActivation.h"
 #include "platform/linux/X11Desktop.h"
 
 namespace platform::desktop {
 namespace {
+
+// A second start that reached no running copy, though one holds the channel.
+constexpr char kNoAnswerLine[] = "vantorel: the game is already running but does not answer; its window was not brought to the front";
 
 // A second copy's handle for the running copy's window; never a window of this process.
 HWND foreignHandle()
@@ -50,7 +54,16 @@ HWND ForeignCopy::findCopy(const char* className, const char* title)
     // The running copy is known by its class and title together.
     if (!className || !title) return nullptr;
     const std::string path = instanceSocketPath(className, title);
-    return !path.empty() && link_.connect(path) ? foreignHandle() : nullptr;
+    if (path.empty()) return nullptr;
+    switch (link_.connect(path)) {
+    case CopyReach::Connected: return foreignHandle();
+    case CopyReach::NoCopy: return nullptr;
+    case CopyReach::NoAnswer: break;
+    }
+    // A copy runs, and a second window would break the one-copy rule: this start ends here, with its
+    // requests to the running copy failing, and says why.
+    reportStartFailure(kNoAnswerLine);
+    return foreignHandle();
 }
 
 BOOL ForeignCopy::copyPlacement(HWND hwnd, WINDOWPLACEMENT* placement)

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <time.h>
 #include <unistd.h>
@@ -31,10 +32,11 @@ constexpr int kBacklog = 16;
 
 // The second copy's side. The running copy takes calls and answers once a pass (16 ms at 60 Hz),
 // so these are generous, and they bound a start that meets a copy that hangs.
-constexpr int kConnectWaitMs = 1000;
+constexpr int kReachWaitMs = 5000;      // for a copy that holds the lock to take the call
+constexpr int kConnectSliceMs = 100;    // one wait in the queue of callers, between looks at the lock
 constexpr int kWriteWaitMs = 1000;
 constexpr int kAnswerWaitMs = 2000;
-constexpr int kConnectRetryMs = 10;
+constexpr int kConnectRetryMs = 10;     // before calling a copy again whose socket is not there
 
 std::int64_t monotonicNs()
 {
@@ -81,6 +83,36 @@ bool peerIsThisUser(int fd)
 UniqueFd makeSocket()
 {
     return UniqueFd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+}
+
+std::string lockPathOf(const std::string& path) { return path + ".lock"; }
+
+// Whether a copy of this user holds the path's lock (it listens there, or is about to).
+bool lockIsHeld(const std::string& path)
+{
+    const UniqueFd lock(::open(lockPathOf(path).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat info{};
+    if (!lock || ::fstat(lock.get(), &info) != 0 || info.st_uid != geteuid()) return false;
+    if (::flock(lock.get(), LOCK_SH | LOCK_NB) == 0) return false;  // let go as the descriptor closes
+    return errno == EWOULDBLOCK;
+}
+
+// A blocking connect that waits in the kernel's queue of callers at most waitMs: woken the moment
+// the listener takes a caller, where polling would mostly find the room taken again.
+int connectWithin(int fd, const sockaddr_un& address, int waitMs)
+{
+    const timeval wait{waitMs / 1000, (waitMs % 1000) * 1000};
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 ||
+        ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait) != 0)
+        return -1;
+    const int result = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    const int error = errno;
+    const timeval none{0, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &none, sizeof none);
+    ::fcntl(fd, F_SETFL, flags);
+    errno = error;
+    return result;
 }
 
 bool validActivationToken(std::string_view token)
@@ -164,7 +196,7 @@ bool InstanceListener::listen(const std::string& path)
     if (!fitsAnAddress(path)) return false;
     // The lock says which copy owns the path; the system lets go of it when its owner ends, however
     // it ends. The lock file itself stays: removing it would let two copies lock two files.
-    UniqueFd lock(::open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+    UniqueFd lock(::open(lockPathOf(path).c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!lock || ::flock(lock.get(), LOCK_EX | LOCK_NB) != 0) return false;
     // With the lock held, a socket file there can only be a copy's that ended without closing.
     if (::unlink(path.c_str()) != 0 && errno != ENOENT) return false;
@@ -273,24 +305,28 @@ bool InstanceListener::readFrom(Peer& peer, PassRequests& requests, InstanceRequ
     return true;
 }
 
-bool InstanceLink::connect(const std::string& path)
+CopyReach InstanceLink::connect(const std::string& path)
 {
     socket_.reset();
-    if (!fitsAnAddress(path)) return false;
-    UniqueFd fd = makeSocket();
-    if (!fd) return false;
+    if (!fitsAnAddress(path)) return CopyReach::NoCopy;
     const sockaddr_un address = addressOf(path);
-    // A running copy whose queue of callers is full is waited for a while, never for ever.
-    const std::int64_t deadline = monotonicNs() + kConnectWaitMs * kNsPerMs;
+    const std::int64_t deadline = monotonicNs() + kReachWaitMs * kNsPerMs;
     for (;;) {
-        if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) break;
+        UniqueFd fd = makeSocket();
+        if (!fd) return CopyReach::NoCopy;
+        if (connectWithin(fd.get(), address, std::max(1, std::min(kConnectSliceMs, remainingMs(deadline)))) == 0) {
+            if (!peerIsThisUser(fd.get())) return CopyReach::NoCopy;
+            socket_ = std::move(fd);
+            return CopyReach::Connected;
+        }
         if (errno == EINTR) continue;
-        if (errno != EAGAIN || monotonicNs() >= deadline) return false;  // nobody there, or no room
-        ::poll(nullptr, 0, kConnectRetryMs);
+        // Nobody there, a socket left by a crash, another user's: no copy, unless one of ours holds
+        // the lock. It then has a full queue (the connect waited), or makes its socket just now.
+        const bool full = errno == EAGAIN;
+        if (!lockIsHeld(path)) return CopyReach::NoCopy;
+        if (monotonicNs() >= deadline) return CopyReach::NoAnswer;
+        if (!full) ::poll(nullptr, 0, kConnectRetryMs);
     }
-    if (!peerIsThisUser(fd.get())) return false;
-    socket_ = std::move(fd);
-    return true;
 }
 
 int InstanceLink::send(InstanceRequest request, std::string_view activationToken)

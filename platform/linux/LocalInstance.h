@@ -94,11 +94,20 @@ private:
     std::vector<pollfd> watched_;  // the listening socket and the peers', looked at once a pass
 };
 
+// What a second copy finds at the running copy's path.
+enum class CopyReach {
+    Connected,  // a copy of this same user took the call
+    NoCopy,     // no copy of this user holds the path (none runs, or one crashed)
+    NoAnswer,   // a copy holds the path, but its line stayed full or closed for the whole wait
+};
+
 // A second copy's line to the running one. Every wait is bounded.
 class InstanceLink {
 public:
-    // Connects to the path; true only when a copy of this same user answers there.
-    bool connect(const std::string& path);
+    // Connects to the path. While a copy of this user holds the path's lock, keeps calling for a
+    // while: its queue of callers may be full (a program that calls it without end), or its socket
+    // not made yet.
+    CopyReach connect(const std::string& path);
     bool connected() const { return static_cast<bool>(socket_); }
     // Sends a request (Foreground with the activation token); for Placement waits (bounded) for the
     // answer. Returns the answer, or for the other requests 1; 0 when the running copy does not take

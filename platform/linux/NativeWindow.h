@@ -13,6 +13,7 @@
 #include "platform/linux/ResizeReconciler.h"
 #include "platform/linux/SdlHandles.h"
 #include "platform/linux/SizeRules.h"
+#include "platform/linux/WindowPixels.h"
 
 namespace platform::desktop {
 
@@ -29,6 +30,9 @@ struct NativeWindow {
     SizeRules rules;
     bool rulesTold = false;
     bool shown = false;  // shown on the desktop at least once
+    bool followDesktop = false;  // the desktop refused a size asked of it: the core takes the real one
+    PixelSize proposed;                  // a Wayland compositor's last size for the window
+    WPARAM draggedEdge = WMSZ_BOTTOMRIGHT;  // and the edge it was dragged by
     bool active = false;
     bool maximizable = false;  // WS_MAXIMIZEBOX: the game's frame has none
     MaximizeRefusal maximize;  // a maximise the desktop made anyway, refused

@@ -34,6 +34,9 @@ public:
     // the rectangle the next resize is measured from.
     void restingAt(const RECT& outer);
     bool resizing() const { return resizing_; }
+    // The resize just reported was answered at once (the rules kept as it came): nothing is left
+    // to settle.
+    void answered() { resizing_ = false; }
 
     // How a finished resize is to be corrected: the dragged edge and the rectangle it ended at,
     // for the sizing loop to clamp and shape.

@@ -1,4 +1,4 @@
-// Tells the dragged edge of a resize from the rectangles before and after it.
+// Tells the dragged edge of a resize from the rectangles, or the sizes, before and after it.
 #include "platform/linux/SizingEdge.h"
 
 namespace platform::desktop {
@@ -18,6 +18,16 @@ WPARAM sizingEdge(const RECT& before, const RECT& after)
     if (widthChanged) return leftDragged ? WMSZ_LEFT : WMSZ_RIGHT;
     if (heightChanged) return topDragged ? WMSZ_TOP : WMSZ_BOTTOM;
     return 0;
+}
+
+WPARAM proposedEdge(int widthBefore, int heightBefore, int width, int height, WPARAM last)
+{
+    const bool wider = width != widthBefore;
+    const bool taller = height != heightBefore;
+    if (wider && taller) return WMSZ_BOTTOMRIGHT;
+    if (wider) return WMSZ_RIGHT;
+    if (taller) return WMSZ_BOTTOM;
+    return last;
 }
 
 }  // namespace platform::desktop

@@ -11,7 +11,9 @@
 #include <optional>
 #include <string>
 
+#include "platform/audio/device_release.h"
 #include "platform/core/StartReport.h"
+#include "platform/linux/CompositorWatch.h"
 #include "platform/linux/DesktopLoss.h"
 #include "platform/linux/MemoryFile.h"
 #include "platform/linux/WaylandLink.h"
@@ -80,11 +82,23 @@ VideoSession::VideoSession()
 
 VideoSession::~VideoSession() = default;
 
+namespace {
+
+// Whether SDL may take Wayland: asked for by name, or the only desktop named.
+bool mayTakeWayland(const char* asked, const char* waylandDisplay)
+{
+    if (asked) return std::strstr(asked, "wayland") != nullptr;
+    return waylandDisplay != nullptr;
+}
+
+}  // namespace
+
 bool VideoSession::start()
 {
     if (started()) return true;
     if (failed_) return false;
     const auto refuse = [this](const std::string& reason) {
+        compositorWatch_.reset();
         reportStartFailure("vantorel: no desktop to open a window on: " + reason);
         failed_ = true;
         return false;
@@ -105,6 +119,11 @@ bool VideoSession::start()
     // Closing the game's window ends the game through WM_CLOSE, not SDL_QUIT; with no signal
     // handlers either, SDL_QUIT comes only from a failed Wayland connection.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // A desktop that goes away while SDL starts ends the game with the lost-desktop line from the
+    // first moment: Xlib's own handler would print its own lines, and SDL's Wayland start carries
+    // on with a broken connection into a null seat.
+    endOnLostX11Connections();
+    if (mayTakeWayland(asked, waylandDisplay)) compositorWatch_ = CompositorWatch::start();
     wl_log_set_handler_client(waylandLog);
     quietWayland = true;
     const int failed = SDL_InitSubSystem(SDL_INIT_VIDEO);
@@ -127,10 +146,10 @@ bool VideoSession::start()
         return refuse(reason);
     }
     desktop_ = desktopOf(driver);
+    if (desktop_ != Desktop::Wayland) compositorWatch_.reset();
     if (desktop_ == Desktop::X11) {
         // X11's window surface is then the X server's shared memory, not an OpenGL texture.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        endOnLostX11Connections();
     }
     SDL_StopTextInput();  // keys only; no input method composing text
     return true;
@@ -140,26 +159,35 @@ WaylandLink* VideoSession::wayland(SDL_Window* window)
 {
     if (desktop_ != Desktop::Wayland || waylandTried_) return wayland_.get();
     waylandTried_ = true;
-    if (const auto handles = waylandHandlesOf(window)) wayland_ = WaylandLink::attach(handles->display);
+    if (const auto handles = waylandHandlesOf(window)) {
+        sdlDisplay_ = handles->display;
+        wayland_ = WaylandLink::attach(sdlDisplay_);
+    }
     return wayland_.get();
 }
 
 void VideoSession::checkConnection() const
 {
-    if (wayland_ && wayland_->broken()) {
-        const char* name = environment("WAYLAND_DISPLAY");
-        endOnLostDesktop((std::string("Wayland display ") + (name ? name : "wayland-0")).c_str());
-    }
+    if (sdlDisplay_ && wl_display_get_error(sdlDisplay_) != 0)
+        endOnLostDesktop(("Wayland display " + waylandDisplayName()).c_str());
 }
 
 void VideoSession::end()
 {
+    // A sound device the sound engine left with its thread still waiting for the sound server is
+    // left alone: closing SDL's audio would wait for that thread again, for ever.
+    const bool audioEnds = !audio::soundDeviceLeftRunning;
     if (desktop_ == Desktop::Wayland) {
-        if (SDL_WasInit(SDL_INIT_AUDIO)) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        if (audioEnds && SDL_WasInit(SDL_INIT_AUDIO)) SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }
     wayland_.reset();
-    if (started()) SDL_Quit();
+    sdlDisplay_ = nullptr;
+    compositorWatch_.reset();
+    if (started()) {
+        if (audioEnds) SDL_Quit();
+        else SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
     desktop_ = Desktop::NotStarted;
 }
 

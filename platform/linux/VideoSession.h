@@ -6,9 +6,11 @@
 #include <string>
 
 struct SDL_Window;
+struct wl_display;
 
 namespace platform::desktop {
 
+class CompositorWatch;
 class WaylandLink;
 
 enum class Desktop { NotStarted, X11, Wayland, Other };
@@ -34,8 +36,11 @@ public:
     WaylandLink* wayland(SDL_Window* window);
     WaylandLink* wayland() const { return wayland_.get(); }
 
-    // Ends the game if the desktop's connection has broken (a compositor gone away); called as
-    // events are pumped. X11 connections end the game themselves when they break.
+    // Ends the game if the desktop's connection has broken (a compositor gone away, or one that
+    // closed SDL's connection); called before every look for events, since SDL's Wayland event
+    // pump never returns once it meets a broken connection with events still queued. X11
+    // connections end the game themselves when they break, and a compositor that goes away ends it
+    // from the compositor's watch, wherever the game's thread is.
     void checkConnection() const;
 
     // At the process's end: SDL's audio thread stops; on Wayland (see endAtExit) nothing else,
@@ -45,7 +50,9 @@ public:
 private:
     Desktop desktop_ = Desktop::NotStarted;
     bool failed_ = false;
+    std::unique_ptr<CompositorWatch> compositorWatch_;  // while Wayland is, or may become, the desktop
     std::unique_ptr<WaylandLink> wayland_;
+    wl_display* sdlDisplay_ = nullptr;  // SDL's own connection, known with the first window
     bool waylandTried_ = false;
 };
 

@@ -1,27 +1,35 @@
-// Binds wl_shm and xdg_activation_v1 on a queue of the backend's own, so that waiting for them
+// Binds the globals the backend uses on a queue of the backend's own, so that waiting for them
 // never runs SDL's handlers, and SDL's dispatching never runs the backend's; notes xdg-decoration.
 #include "platform/linux/WaylandLink.h"
 
 #include <poll.h>
 #include <wayland-client.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <type_traits>
 
+#include "viewporter-client-protocol.h"
 #include "xdg-activation-v1-client-protocol.h"
 
 namespace platform::desktop {
 
-void WaylandLink::global(void* data, wl_registry* registry, unsigned name, const char* interface, unsigned)
+void WaylandLink::global(void* data, wl_registry* registry, unsigned name, const char* interface, unsigned version)
 {
     auto* link = static_cast<WaylandLink*>(data);
-    if (std::strcmp(interface, wl_shm_interface.name) == 0 && !link->shm_)
-        link->shm_ = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
-    else if (std::strcmp(interface, xdg_activation_v1_interface.name) == 0 && !link->activation_)
-        link->activation_ =
-            static_cast<xdg_activation_v1*>(wl_registry_bind(registry, name, &xdg_activation_v1_interface, 1));
-    else if (std::strcmp(interface, "zxdg_decoration_manager_v1") == 0)
-        link->decorates_ = true;
+    const auto bind = [&](auto*& global, const wl_interface& kind, unsigned wanted) {
+        using Global = std::remove_reference_t<decltype(global)>;
+        if (std::strcmp(interface, kind.name) == 0 && !global)
+            global = static_cast<Global>(wl_registry_bind(registry, name, &kind, std::min(version, wanted)));
+    };
+    bind(link->shm_, wl_shm_interface, 1);
+    bind(link->activation_, xdg_activation_v1_interface, 1);
+    // Version 4 damages in buffer pixels.
+    bind(link->compositor_, wl_compositor_interface, 4);
+    bind(link->subcompositor_, wl_subcompositor_interface, 1);
+    bind(link->viewporter_, wp_viewporter_interface, 1);
+    if (std::strcmp(interface, "zxdg_decoration_manager_v1") == 0) link->decorates_ = true;
 }
 
 std::unique_ptr<WaylandLink> WaylandLink::attach(wl_display* display)
@@ -43,6 +51,9 @@ std::unique_ptr<WaylandLink> WaylandLink::attach(wl_display* display)
 WaylandLink::~WaylandLink()
 {
     if (activation_) xdg_activation_v1_destroy(activation_);
+    if (viewporter_) wp_viewporter_destroy(viewporter_);
+    if (subcompositor_) wl_subcompositor_destroy(subcompositor_);
+    if (compositor_) wl_compositor_destroy(compositor_);
     if (shm_) wl_shm_destroy(shm_);
     if (registry_) wl_registry_destroy(registry_);
     if (queue_) {

@@ -1,6 +1,7 @@
 // The backend's own side of SDL's Wayland connection: a private event queue, the globals SDL
-// keeps to itself (wl_shm for the frames' buffers, xdg_activation_v1 for raising the window), and
-// whether the compositor frames windows itself.
+// keeps to itself (wl_shm for the frames' buffers, the compositor and subcompositor for the frames'
+// own surface and wp_viewporter to size it, xdg_activation_v1 for raising the window), and whether
+// the compositor frames windows itself.
 #pragma once
 
 #include <memory>
@@ -8,7 +9,10 @@
 struct wl_display;
 struct wl_event_queue;
 struct wl_registry;
+struct wl_compositor;
 struct wl_shm;
+struct wl_subcompositor;
+struct wp_viewporter;
 struct xdg_activation_v1;
 
 namespace platform::desktop {
@@ -25,6 +29,10 @@ public:
     wl_event_queue* queue() const { return queue_; }
     wl_shm* shm() const { return shm_; }
     xdg_activation_v1* activation() const { return activation_; }  // null where the compositor has none
+    // Null where the compositor has none (then the frames go on SDL's surface).
+    wl_compositor* compositor() const { return compositor_; }
+    wl_subcompositor* subcompositor() const { return subcompositor_; }
+    wp_viewporter* viewporter() const { return viewporter_; }
     // Whether the compositor draws windows' frames itself (it offers xdg-decoration); where it
     // does not, SDL has libdecor draw them on the client's side.
     bool decoratesWindows() const { return decorates_; }
@@ -55,6 +63,9 @@ private:
     wl_registry* registry_ = nullptr;
     wl_shm* shm_ = nullptr;
     xdg_activation_v1* activation_ = nullptr;
+    wl_compositor* compositor_ = nullptr;
+    wl_subcompositor* subcompositor_ = nullptr;
+    wp_viewporter* viewporter_ = nullptr;
     bool decorates_ = false;
 };
 

@@ -1,6 +1,8 @@
 // wl_shm presentation: up to three buffers take turns, each knowing which of its rows are older
 // than the frame last shown; a new frame's changed rows are written into a buffer the compositor
-// has let go of, damaged and committed with a frame callback that paces the next frame.
+// has let go of, damaged and committed with a frame callback that paces the next frame. The frames'
+// surface is a desynchronised subsurface of SDL's, which takes no input (the pointer reaches SDL's
+// surface and its frame) and is committed only when SDL has something pending for it.
 #include "platform/linux/WaylandShmPresenter.h"
 
 #include <SDL.h>
@@ -8,6 +10,7 @@
 #include <unistd.h>
 #include <wayland-client.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -16,6 +19,7 @@
 #include "platform/linux/UniqueFd.h"
 #include "platform/linux/WaylandLink.h"
 #include "platform/linux/WindowHandles.h"
+#include "viewporter-client-protocol.h"
 
 namespace platform::desktop {
 namespace {
@@ -25,6 +29,18 @@ constexpr std::size_t kMostBuffers = 3;
 constexpr int kReleaseWaitMs = 50;
 // A frame callback not answered in this long is given up (the window was hidden meanwhile).
 constexpr std::int64_t kForgottenCallbackNs = kNsPerSecond;
+
+// Damages rows of a surface in buffer pixels, or where the compositor is older than that (a frame
+// on SDL's surface at scale 1), in the surface's own units.
+void damageRows(wl_surface* surface, int width, const RowBand& rows)
+{
+    if (wl_proxy_get_version(reinterpret_cast<wl_proxy*>(surface)) >= WL_SURFACE_DAMAGE_BUFFER_SINCE_VERSION)
+        wl_surface_damage_buffer(surface, 0, rows.first, width, rows.rows());
+    else
+        wl_surface_damage(surface, 0, rows.first, width, rows.rows());
+}
+
+void damageAll(wl_surface* surface, const PixelSize& size) { damageRows(surface, size.width, RowBand{0, size.height}); }
 
 }  // namespace
 
@@ -101,21 +117,47 @@ std::unique_ptr<WaylandShmPresenter> WaylandShmPresenter::create(SDL_Window* win
 {
     const auto handles = waylandHandlesOf(window);
     if (!handles || handles->display != link.display()) return nullptr;
-    wl_surface* onQueue = link.onQueue(handles->surface);
-    if (!onQueue) return nullptr;
-    return std::unique_ptr<WaylandShmPresenter>(new WaylandShmPresenter(link, handles->surface, onQueue));
+    std::unique_ptr<WaylandShmPresenter> presenter(new WaylandShmPresenter(window, link, handles->surface));
+    if (!presenter->makeOwnSurface()) {
+        // On SDL's surface, its frame callbacks asked for on the link's queue.
+        presenter->sdlSurfaceOnQueue_ = link.onQueue(handles->surface);
+        if (!presenter->sdlSurfaceOnQueue_) return nullptr;
+        presenter->surface_ = handles->surface;
+    }
+    return presenter;
 }
 
-WaylandShmPresenter::WaylandShmPresenter(WaylandLink& link, wl_surface* surface, wl_surface* surfaceOnQueue)
-    : link_(link), surface_(surface), surfaceOnQueue_(surfaceOnQueue)
+WaylandShmPresenter::WaylandShmPresenter(SDL_Window* window, WaylandLink& link, wl_surface* sdlSurface)
+    : window_(window), link_(link), sdlSurface_(sdlSurface)
 {
+}
+
+bool WaylandShmPresenter::makeOwnSurface()
+{
+    if (!link_.compositor() || !link_.subcompositor()) return false;
+    ownSurface_ = wl_compositor_create_surface(link_.compositor());
+    if (!ownSurface_) return false;
+    subsurface_ = wl_subcompositor_get_subsurface(link_.subcompositor(), ownSurface_, sdlSurface_);
+    if (!subsurface_) return false;
+    wl_subsurface_set_position(subsurface_, 0, 0);
+    wl_subsurface_set_desync(subsurface_);
+    if (wl_region* none = wl_compositor_create_region(link_.compositor())) {
+        wl_surface_set_input_region(ownSurface_, none);
+        wl_region_destroy(none);
+    }
+    if (link_.viewporter()) viewport_ = wp_viewporter_get_viewport(link_.viewporter(), ownSurface_);
+    surface_ = ownSurface_;
+    return true;
 }
 
 WaylandShmPresenter::~WaylandShmPresenter()
 {
     if (frameCallback_) wl_callback_destroy(frameCallback_);
     buffers_.clear();
-    wl_proxy_wrapper_destroy(surfaceOnQueue_);
+    if (viewport_) wp_viewport_destroy(viewport_);
+    if (subsurface_) wl_subsurface_destroy(subsurface_);
+    if (ownSurface_) wl_surface_destroy(ownSurface_);
+    if (sdlSurfaceOnQueue_) wl_proxy_wrapper_destroy(sdlSurfaceOnQueue_);
     wl_display_flush(link_.display());
 }
 
@@ -214,26 +256,65 @@ HRESULT WaylandShmPresenter::show(const FrameView& frame)
     return commit(*next, changes);
 }
 
+void WaylandShmPresenter::fitToWindow(const Buffer& buffer)
+{
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window_, &width, &height);
+    const PixelSize window{width, height};
+    if (window.width <= 0 || window.height <= 0 || window == fitted_) return;
+    fitted_ = window;
+    if (viewport_) {
+        // Buffer pixels at any scale (1.5 too) shown at the window's size.
+        wp_viewport_set_destination(viewport_, window.width, window.height);
+    } else {
+        const int scale = std::max(1, buffer.width() / window.width);
+        if (scale != bufferScale_ && buffer.width() % scale == 0 && buffer.height() % scale == 0) {
+            wl_surface_set_buffer_scale(surface_, scale);
+            bufferScale_ = scale;
+        }
+    }
+    if (wl_region* opaque = wl_compositor_create_region(link_.compositor())) {
+        wl_region_add(opaque, 0, 0, window.width, window.height);
+        wl_surface_set_opaque_region(surface_, opaque);
+        wl_region_destroy(opaque);
+    }
+}
+
+void WaylandShmPresenter::commitWindow()
+{
+    windowDue_ = false;
+    const PixelSize size = clientPixels(window_);
+    if (size.width > 0 && size.height > 0 &&
+        (!underneath_ || underneath_->width() != size.width || underneath_->height() != size.height)) {
+        if (auto blank = Buffer::create(link_.shm(), size.width, size.height)) {
+            wl_surface_attach(sdlSurface_, blank->buffer(), 0, 0);
+            damageAll(sdlSurface_, size);
+            retired_ = std::move(underneath_);
+            underneath_ = std::move(blank);
+        }
+    }
+    wl_surface_commit(sdlSurface_);
+}
+
 HRESULT WaylandShmPresenter::commit(Buffer& buffer, const ChangedBands& changes)
 {
     for (const auto& b : buffers_)
         if (b.get() != &buffer) b->stale = b->stale.joined(changes.span());
+    if (ownSurface_) fitToWindow(buffer);
     wl_surface_attach(surface_, buffer.buffer(), 0, 0);
-    const bool inBufferPixels =
-        wl_proxy_get_version(reinterpret_cast<wl_proxy*>(surface_)) >= WL_SURFACE_DAMAGE_BUFFER_SINCE_VERSION;
-    for (const RowBand& band : changes.bands) {
-        if (inBufferPixels)
-            wl_surface_damage_buffer(surface_, 0, band.first, buffer.width(), band.rows());
-        else
-            wl_surface_damage(surface_, 0, band.first, buffer.width(), band.rows());
-    }
+    for (const RowBand& band : changes.bands) damageRows(surface_, buffer.width(), band);
     if (!frameCallback_) {
-        frameCallback_ = wl_surface_frame(surfaceOnQueue_);
+        frameCallback_ = wl_surface_frame(ownSurface_ ? ownSurface_ : sdlSurfaceOnQueue_);
         static const wl_callback_listener listener{&WaylandShmPresenter::frameDone};
         if (frameCallback_) wl_callback_add_listener(frameCallback_, &listener, this);
         callbackAskedNs_ = monotonicNs();
     }
     wl_surface_commit(surface_);
+    if (ownSurface_ && windowDue_) {
+        commitWindow();
+    } else if (retired_ && !windowDue_) {
+        retired_.reset();  // the compositor has had the new blank buffer for a frame
+    }
     buffer.busy = true;
     shown_ = &buffer;
     whole_ = false;

@@ -35,8 +35,11 @@ FrameExtents DesktopWindowSystem::createNativeWindow(HWND hwnd, const NativeWind
         // On Wayland, a window without OpenGL: an SDL that would give it OpenGL all the same is
         // handed the stand-in (see VulkanStandIn.h).
         std::optional<VulkanStandIn> standIn;
-        if (video_.desktop() == Desktop::Wayland && sdlWorkarounds().vulkanStandInOnWayland)
-            flags |= standIn.emplace().windowFlags();
+        if (video_.desktop() == Desktop::Wayland) {
+            if (sdlWorkarounds().vulkanStandInOnWayland) flags |= standIn.emplace().windowFlags();
+            // Buffers at the output's own pixels (SDL tells the compositor their scale).
+            flags |= SDL_WINDOW_ALLOW_HIGHDPI;
+        }
         w->window.reset(SDL_CreateWindow(title, info.x, info.y, width, height, flags));
     }
     // An X server without OpenGL (GLX) refuses an OpenGL window, and a Wayland one might refuse the
@@ -65,7 +68,8 @@ FrameExtents DesktopWindowSystem::createNativeWindow(HWND hwnd, const NativeWind
     const int clientWidth = std::max(1, width - w->frame.left - w->frame.right);
     const int clientHeight = std::max(1, height - w->frame.top - w->frame.bottom);
     // Before the window is mapped its position is that of the frame's corner, as the core has it.
-    SDL_SetWindowSize(w->window.get(), clientWidth, clientHeight);
+    const float scale = pixelScale(w->window.get());
+    SDL_SetWindowSize(w->window.get(), toWindowUnits(clientWidth, scale), toWindowUnits(clientHeight, scale));
     w->maximizable = (info.style & WS_MAXIMIZEBOX) != 0;
     w->coreOuter = RECT{info.x, info.y, info.x + info.outerWidth, info.y + info.outerHeight};
     w->resizes.restingAt(w->coreOuter);

@@ -17,11 +17,10 @@ void DesktopWindowSystem::moveNativeWindow(HWND hwnd, const RECT& outer)
     if (mirroring_ > 0) return;  // the desktop made this change; it is there already
     const int clientWidth = outer.right - outer.left - w->frame.left - w->frame.right;
     const int clientHeight = outer.bottom - outer.top - w->frame.top - w->frame.bottom;
-    int currentWidth = 0, currentHeight = 0;
-    SDL_GetWindowSize(w->window.get(), &currentWidth, &currentHeight);
-    if (clientWidth > 0 && clientHeight > 0 && (clientWidth != currentWidth || clientHeight != currentHeight)) {
-        w->resizes.asked(clientWidth, clientHeight, monotonicNs());
-        SDL_SetWindowSize(w->window.get(), clientWidth, clientHeight);
+    const PixelSize current = clientPixels(w->window.get());
+    if (clientWidth > 0 && clientHeight > 0 && (clientWidth != current.width || clientHeight != current.height)) {
+        askClientSize(*w, clientWidth, clientHeight);
+        gotClientSize(*w, clientWidth, clientHeight);
     }
     // Only a move the game asked for moves the window: the core's position may be older than
     // where the user has put the window since. Until the window is first shown its position is
@@ -39,7 +38,9 @@ NativeWindow* DesktopWindowSystem::tellSizeRules(NativeWindow& w)
     NativeWindow* still = callThenFind(windows_, w.hwnd, [&] { rules = askSizeRules(w.hwnd, w.frame); });
     if (!still) return nullptr;
     still->rules = rules;
-    SDL_SetWindowMinimumSize(still->window.get(), rules.minClientWidth, rules.minClientHeight);
+    const float scale = pixelScale(still->window.get());
+    SDL_SetWindowMinimumSize(still->window.get(), toWindowUnits(rules.minClientWidth, scale),
+                             toWindowUnits(rules.minClientHeight, scale));
     // Window managers that read the aspect in WM_NORMAL_HINTS keep it while the user drags; for the
     // others the finished resize is corrected (finishUserResizes).
     if (video_.desktop() == Desktop::X11)

@@ -205,6 +205,14 @@ bool fullScreenOnX11(SDL_Window* window)
     return found;
 }
 
+std::optional<PixelSize> clientSizeOnX11(SDL_Window* window)
+{
+    const auto x = x11HandlesOf(window);
+    XWindowAttributes attributes{};
+    if (!x || !XGetWindowAttributes(x->display, x->window, &attributes)) return std::nullopt;
+    return PixelSize{attributes.width, attributes.height};
+}
+
 void activateWindow(SDL_Window* window)
 {
     const auto x = x11HandlesOf(window);

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/core/WindowSystem.h"
+#include "platform/linux/WindowPixels.h"
 
 struct SDL_Window;
 
@@ -32,6 +33,9 @@ FrameExtents frameExtentsOf(SDL_Window* window);
 // Whether the window manager shows the window full screen (_NET_WM_STATE_FULLSCREEN), which SDL
 // does not always learn of in time.
 bool fullScreenOnX11(SDL_Window* window);
+// The window's size as the X server has it now. SDL keeps the size it last asked for even when the
+// window manager refused it (a tiling one keeps its tile).
+std::optional<PixelSize> clientSizeOnX11(SDL_Window* window);
 // Asks the window manager to activate the window (_NET_ACTIVE_WINDOW, as a pager asks, which focus
 // stealing prevention lets through).
 void activateWindow(SDL_Window* window);

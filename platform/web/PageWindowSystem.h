@@ -19,6 +19,7 @@ public:
     RECT desktopWorkArea() override;
     DWORD executablePath(std::string& path) override;
     void pumpEvents() override;
+    void messageLoopEnded() override {}  // the page hears of the end as WinMain returns (entry.cpp)
     FrameExtents createNativeWindow(HWND hwnd, const NativeWindowInfo& info) override;
     void moveNativeWindow(HWND, const RECT&) override {}
     void showNativeWindow(HWND, int) override {}

@@ -118,13 +118,14 @@ TEST(ActivationToken, ComesFromTheDesktopBoundedAndPrintable)
         std::string token;
     };
     const std::string longest(kMaxActivationToken, 't');
+    const std::string tooLong = longest + "t";
     const Case cases[] = {
         {nullptr, nullptr, ""},
         {"wl-token", nullptr, "wl-token"},
         {nullptr, "host-123_TIME456", "host-123_TIME456"},
         {"wl-token", "host-123_TIME456", "wl-token"},
         {longest.c_str(), nullptr, longest},
-        {(longest + "t").c_str(), "host-123_TIME456", ""},  // too long: none rather than a cut one
+        {tooLong.c_str(), "host-123_TIME456", ""},  // too long: none rather than a cut one
         {"bad token", nullptr, ""},
     };
     for (const Case& c : cases) {
@@ -140,8 +141,33 @@ TEST(LocalInstance, NothingAnswersWhereNoCopyListens)
 {
     Channel channel;
     InstanceLink link;
-    EXPECT_FALSE(link.connect(channel.path));
+    EXPECT_EQ(link.connect(channel.path), CopyReach::NoCopy);
     EXPECT_EQ(link.send(InstanceRequest::Foreground), 0);
+}
+
+TEST_F(ListeningCopy, ACopyThatTakesNoCallIsNotTakenForNoCopy)
+{
+    // Its queue of callers filled by callers it never takes (it runs no pass): a second start
+    // keeps calling for a while and then knows a copy runs, rather than start one of its own.
+    std::vector<UniqueFd> queued;
+    for (;;) {
+        UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, channel.path.c_str(), sizeof address.sun_path - 1);
+        if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) break;
+        queued.push_back(std::move(fd));
+        ASSERT_LT(queued.size(), 1000u);
+    }
+    ASSERT_EQ(errno, EAGAIN);
+    InstanceLink link;
+    EXPECT_EQ(link.connect(channel.path), CopyReach::NoAnswer);
+    EXPECT_EQ(link.send(InstanceRequest::Foreground), 0);
+
+    // Once it takes its callers again, the next start gets through.
+    queued.clear();
+    listener.serve(handler);
+    EXPECT_EQ(link.connect(channel.path), CopyReach::Connected);
 }
 
 TEST_F(ListeningCopy, ASecondListenerOnTheSamePathIsRefused)
@@ -155,7 +181,7 @@ TEST_F(ListeningCopy, RequestsReachTheRunningCopyWithTheActivationToken)
 {
 
     InstanceLink link;
-    ASSERT_TRUE(link.connect(channel.path));
+    ASSERT_EQ(link.connect(channel.path), CopyReach::Connected);
     EXPECT_EQ(link.send(InstanceRequest::Restore), 1);
     EXPECT_EQ(link.send(InstanceRequest::Foreground, "token-42"), 1);
     listener.serve(handler);
@@ -175,7 +201,7 @@ TEST_F(ListeningCopy, PlacementIsAnsweredWithTheShowState)
     handler.shown = SW_SHOWMINIMIZED;
 
     InstanceLink link;
-    ASSERT_TRUE(link.connect(channel.path));
+    ASSERT_EQ(link.connect(channel.path), CopyReach::Connected);
     std::atomic<int> answer = -1;
     std::thread asker([&] { answer = link.send(InstanceRequest::Placement); });
     for (int i = 0; i < 400 && answer == -1; ++i) {
@@ -193,7 +219,7 @@ TEST(LocalInstance, ACopyThatClosesGivesThePathBack)
         InstanceListener listener;
         ASSERT_TRUE(listener.listen(channel.path));
         InstanceLink link;
-        ASSERT_TRUE(link.connect(channel.path));
+        ASSERT_EQ(link.connect(channel.path), CopyReach::Connected);
         RecordingHandler handler;
         listener.serve(handler);
     }
@@ -219,12 +245,12 @@ TEST(LocalInstance, TheSocketFileOfACrashedCopyDoesNotBlockTheNext)
     ASSERT_TRUE(S_ISSOCK(info.st_mode));  // left behind
 
     InstanceLink nobodyThere;
-    EXPECT_FALSE(nobodyThere.connect(channel.path));  // and no copy answers there
+    EXPECT_EQ(nobodyThere.connect(channel.path), CopyReach::NoCopy);  // and no copy answers there
     InstanceListener next;
     ASSERT_TRUE(next.listen(channel.path));
     RecordingHandler handler;
     InstanceLink link;
-    ASSERT_TRUE(link.connect(channel.path));
+    ASSERT_EQ(link.connect(channel.path), CopyReach::Connected);
     EXPECT_EQ(link.send(InstanceRequest::Foreground), 1);
     next.serve(handler);
     EXPECT_EQ(handler.log, std::vector<char>{'F'});
@@ -354,7 +380,7 @@ private:
 bool realSecondStart(const std::string& path, const std::string& token)
 {
     InstanceLink link;
-    if (!link.connect(path)) return false;
+    if (link.connect(path) != CopyReach::Connected) return false;
     const int shown = link.send(InstanceRequest::Placement);
     if (shown == 0) return false;
     if (shown == SW_SHOWMINIMIZED && link.send(InstanceRequest::Restore) != 1) return false;
@@ -499,7 +525,7 @@ TEST_F(ListeningCopy, AnotherUsersRequestsAreNotListenedTo)
     ASSERT_EQ(::chmod(channel.path.c_str(), 0777), 0);
     const int status = testuser::asAnotherUser([&] {
         InstanceLink link;
-        if (link.connect(channel.path)) return 2;  // the game itself would not talk to another user's copy
+        if (link.connect(channel.path) != CopyReach::NoCopy) return 2;  // the game itself would not talk to another user's copy
         UniqueFd fd = rawPeer(channel.path);
         if (!fd) return 3;
         const char requests[] = {'R', 'F', 0};
@@ -537,7 +563,7 @@ TEST(LocalInstance, AnotherUsersListenerIsNotTakenForARunningCopy)
     ASSERT_EQ(ok, 'y');
     const auto start = Clock::now();
     InstanceLink link;
-    EXPECT_FALSE(link.connect(path));
+    EXPECT_EQ(link.connect(path), CopyReach::NoCopy);
     EXPECT_LT(Clock::now() - start, 1s);  // turned down at once, not waited on
     (void)!::write(finish[1], "x", 1);
     int status = 0;

@@ -1,5 +1,5 @@
 // Presentation keeps the display's pace where vertical sync does not wait, and adds nothing where
-// it does; and a finished resize is told by the edge that moved.
+// it does; and a resize is told by the edge that moved.
 #include <gtest/gtest.h>
 
 #include "platform/linux/PresentPacer.h"
@@ -8,6 +8,7 @@
 namespace {
 
 using platform::desktop::PresentPacer;
+using platform::desktop::proposedEdge;
 using platform::desktop::sizingEdge;
 
 constexpr std::int64_t kPeriod = 16'666'666;  // 60 Hz
@@ -85,5 +86,16 @@ INSTANTIATE_TEST_SUITE_P(
                       EdgeCase{kStart, RECT{200, 200, 1100, 700}, WMSZ_BOTTOMRIGHT},
                       // only moved, or nothing at all: no resize to correct
                       EdgeCase{kStart, RECT{300, 300, 1100, 750}, 0}, EdgeCase{kStart, kStart, 0}));
+
+
+// A compositor keeps to its own idea of the side not dragged: a side stays a side all the drag
+// long, and its last size, the same as the one before, keeps the edge.
+TEST(ProposedEdge, TellsTheEdgeFromWhatChanged)
+{
+    EXPECT_EQ(proposedEdge(1280, 720, 780, 720, WMSZ_BOTTOMRIGHT), WPARAM{WMSZ_RIGHT});
+    EXPECT_EQ(proposedEdge(780, 720, 780, 620, WMSZ_RIGHT), WPARAM{WMSZ_BOTTOM});
+    EXPECT_EQ(proposedEdge(780, 438, 795, 443, WMSZ_BOTTOM), WPARAM{WMSZ_BOTTOMRIGHT});
+    EXPECT_EQ(proposedEdge(780, 720, 780, 720, WMSZ_RIGHT), WPARAM{WMSZ_RIGHT});
+}
 
 }  // namespace

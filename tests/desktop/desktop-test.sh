@@ -36,9 +36,25 @@ sdl_before() { awk -v have="$sdl_version" -v want="$*" 'BEGIN {
 
 work=$(mktemp -d)
 pids=()
+# Every process a started one made, deepest first. A compositor started under a wrapper
+# (dbus-run-session) is the wrapper's child: ending only the wrapper would leave it running, and a
+# nested compositor whose X server has gone spins a core until it is killed.
+descendants() {
+  local child
+  for child in $(ps -o pid= --ppid "$1" 2>/dev/null); do
+    descendants "$child"
+    echo "$child"
+  done
+}
 cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+  local pid left=()
+  for pid in "${pids[@]}"; do left+=($(descendants "$pid")); done
+  for pid in "${left[@]}" "${pids[@]}"; do kill "$pid" 2>/dev/null; done
   for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null; done
+  for pid in "${left[@]}"; do
+    for _ in $(seq 20); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    kill -9 "$pid" 2>/dev/null
+  done
   [ -n "${KEEP_SHOTS:-}" ] && cp "$work"/*.png "$KEEP_SHOTS"/ 2>/dev/null
   rm -rf "$work"
 }
@@ -69,15 +85,21 @@ start_x() {
   # server without a GPU need not: on a machine with a graphics device the presenter would otherwise
   # try Mesa's software rasteriser and drop it, and once SDL unloads it at exit, memory it keeps for
   # the process's life shows as leaked from a module no longer there, which no suppression can name.
-  Xvfb -displayfd 3 -screen 0 "${1:-1920x1080}x24" -nolisten tcp -noreset -extension GLX "${xvfb_extra[@]}" \
+  launch_x "$@" || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+}
+launch_x() {  # launch_x [SIZE [:NUMBER]]: false when the server does not come up
+  : >"$work/display"
+  Xvfb ${2:-} -displayfd 3 -screen 0 "${1:-1920x1080}x24" -nolisten tcp -noreset -extension GLX "${xvfb_extra[@]}" \
     3>"$work/display" >"$work/xvfb.log" 2>&1 &
-  pids+=($!)
-  echo $! >"$work/xvfb.pid"
+  local server=$!
+  pids+=($server)
+  echo $server >"$work/xvfb.pid"
   for _ in $(seq 100); do
     [ -s "$work/display" ] && break
+    kill -0 $server 2>/dev/null || break
     sleep 0.1
   done
-  [ -s "$work/display" ] || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+  [ -s "$work/display" ] || return 1
   export DISPLAY=":$(head -1 "$work/display")"
 }
 
@@ -102,12 +124,13 @@ start_wm() { start_window_manager openbox openbox --sm-disable; }
 # then told to use Wayland.
 # start_weston [WIDTH HEIGHT]: its output's size, 1600 x 1000 unless given.
 nested_window=""
+weston_extra=()  # more of weston's options, for a case that needs another output
 start_weston() {
   command -v weston >/dev/null || { echo "skipped: weston is not installed"; exit 77; }
   # The pixman renderer: drawing the desktop with OpenGL in software would cost every test running
   # beside this one.
   weston --backend=x11-backend.so --use-pixman --socket=wayland-test --width="${1:-1600}" --height="${2:-1000}" --idle-time=0 \
-    >"$work/weston.log" 2>&1 &
+    "${weston_extra[@]}" >"$work/weston.log" 2>&1 &
   pids+=($!)
   weston_pid=$!
   for _ in $(seq 100); do
@@ -152,23 +175,27 @@ nested_compositor_ready() {
   export WAYLAND_DISPLAY=wayland-test SDL_VIDEODRIVER=wayland
 }
 
-# GNOME's compositor, mutter, nested in the private X server with a 1600 x 1000 output; Super+F
-# makes a window full screen (GNOME leaves that key unbound: its setting is given here).
+# GNOME's compositor, mutter, nested in the private X server with an output of WIDTHxHEIGHT ($1,
+# 1600x1000 unless given) scaled by $2 (1 unless given); Super+F makes a window full screen (GNOME
+# leaves that key unbound: its setting is given here).
 start_mutter() {
   command -v mutter >/dev/null || { echo "skipped: mutter is not installed"; exit 77; }
   start_session_bus
   mkdir -p "$work/config/glib-2.0/settings"
   printf "[org/gnome/desktop/wm/keybindings]\ntoggle-fullscreen=['<Super>f']\n" >"$work/config/glib-2.0/settings/keyfile"
   DBUS_SESSION_BUS_ADDRESS=$bus_address XDG_CONFIG_HOME="$work/config" GSETTINGS_BACKEND=keyfile \
-    MUTTER_DEBUG_DUMMY_MODE_SPECS=1600x1000 mutter --wayland --nested --no-x11 --wayland-display=wayland-test \
+    MUTTER_DEBUG_DUMMY_MODE_SPECS="${1:-1600x1000}" MUTTER_DEBUG_DUMMY_MONITOR_SCALES="${2:-1}" \
+    mutter --wayland --nested --no-x11 --wayland-display=wayland-test \
     >"$work/mutter.log" 2>&1 &
   pids+=($!)
   nested_compositor_ready mutter "$work/mutter.log"
 }
 
-# KDE's compositor, kwin_wayland, nested in the private X server with a 1600 x 1000 output, drawn
-# without OpenGL. Debian gives its binary the file capability cap_sys_resource, which a process
-# here cannot gain, so that it does not start; a copy without it runs the same.
+# KDE's compositor, kwin_wayland, nested in the private X server with an output of $1 x $2 (1600 x
+# 1000 unless given) scaled by $3 (1 unless given), drawn with QPainter (OpenGL in software would
+# cost every test running beside this one). Debian gives its binary the file capability
+# cap_sys_resource, which a process here cannot gain, so that it does not start; a copy without it
+# runs the same.
 start_kwin() {
   local tool
   for tool in kwin_wayland dbus-send; do
@@ -177,7 +204,7 @@ start_kwin() {
   start_session_bus
   cp "$(command -v kwin_wayland)" "$work/kwin_wayland"
   DBUS_SESSION_BUS_ADDRESS=$bus_address KWIN_COMPOSE=Q "$work/kwin_wayland" --x11-display "$DISPLAY" \
-    --socket wayland-test --width 1600 --height 1000 >"$work/kwin.log" 2>&1 &
+    --socket wayland-test --width "${1:-1600}" --height "${2:-1000}" --scale "${3:-1}" >"$work/kwin.log" 2>&1 &
   pids+=($!)
   nested_compositor_ready "KDE Wayland Compositor" "$work/kwin.log"
 }
@@ -260,7 +287,7 @@ wait_pid() {
   return 124
 }
 
-shot() { import -window "$1" "$work/$2.png" 2>/dev/null; }
+shot() { timeout 30 import -window "$1" "$work/$2.png" 2>/dev/null; }
 # Share of the shot's pixels (0..1) near pure red: the title's and the tables' headings.
 red_share() {
   convert "$work/$1.png" -fuzz 35% -fill black +opaque "#ff0000" -fill white -opaque "#ff0000" \
@@ -398,6 +425,68 @@ run_altf4() {
   expect_clean_exit "Alt+F4"
 }
 
+# A private PulseAudio with a null sink, for the game to play into instead of SDL's dummy driver.
+pulse_pid=""
+start_pulse() {
+  command -v pulseaudio >/dev/null && command -v pactl >/dev/null || { echo "skipped: PulseAudio is not installed"; exit 77; }
+  pulseaudio --daemonize=no --exit-idle-time=-1 --disallow-exit -n --load="module-native-protocol-unix" \
+    --load="module-null-sink sink_name=vantorel" --load="module-always-sink" >"$work/pulse.log" 2>&1 &
+  pulse_pid=$!
+  pids+=("$pulse_pid")
+  for _ in $(seq 50); do
+    timeout 5 pactl info >/dev/null 2>&1 && break
+    sleep 0.2
+  done
+  timeout 5 pactl info >/dev/null 2>&1 || { echo "FAIL: PulseAudio did not start"; cat "$work/pulse.log"; exit 1; }
+  export SDL_AUDIODRIVER=pulseaudio
+}
+
+# A sound server that stops answering (SIGSTOP) does not keep the game from ending: each way out
+# takes the window off the screen at once and ends the game with status 0. The sound engine waits a
+# second for a device that does not close, so "at once" is seen as: gone half a second or more
+# before the game ends. Rows: the way out, and how long before it the server stops (s).
+run_sound_stopped() {
+  start_x
+  start_pulse
+  local rows=("Esc on the title|1" "QUIT|1" "Alt+F4|0") row way before wid t0 gone ended status
+  for row in "${rows[@]}"; do
+    way=${row%%|*}
+    before=${row#*|}
+    start_game
+    wid=$(wait_window 60) || { fail "$way: no window"; return; }
+    wait_title "$wid" 30 || fail "$way: no title"
+    xdotool windowfocus --sync "$wid" 2>/dev/null
+    if [ "$way" = QUIT ]; then
+      xdotool key --window "$wid" Return; sleep 1
+      xdotool key --window "$wid" Escape; sleep 0.6
+      xdotool key --window "$wid" Up; sleep 0.5  # from RESUME round to QUIT
+    fi
+    kill -STOP "$pulse_pid"
+    sleep "$before"
+    t0=$(now_ms)
+    case $way in
+      QUIT) xdotool key --window "$wid" Return ;;
+      Alt+F4) xdotool key --window "$wid" alt+F4 ;;
+      *) xdotool key --window "$wid" Escape ;;
+    esac
+    gone=""
+    status=124
+    for _ in $(seq 500); do
+      [ -z "$gone" ] && ! xwininfo -id "$wid" 2>/dev/null | grep -q IsViewable && gone=$(( $(now_ms) - t0 ))
+      if ! kill -0 "$game_pid" 2>/dev/null; then wait "$game_pid"; status=$?; break; fi
+      sleep 0.02
+    done
+    ended=$(( $(now_ms) - t0 ))
+    [ $status -eq 124 ] && kill -9 "$game_pid" 2>/dev/null
+    [ $status -eq 0 ] && pass "$way with the sound server stopped: status 0 after $ended ms" \
+      || fail "$way with the sound server stopped: status $status ($(head -c 300 "$work/game.log"))"
+    [ -n "$gone" ] && [ $(( ended - gone )) -ge 500 ] && pass "$way: the window went at once ($gone ms)" \
+      || fail "$way: the window went ${gone:-never} ms after, the game ended $ended ms after"
+    kill -CONT "$pulse_pid"
+  done
+  : >"$work/game.log"
+}
+
 active_window() { xprop -root _NET_ACTIVE_WINDOW | awk '{print $NF}'; }
 same_window() { [ $(( $1 )) -eq $(( $2 )) ]; }
 
@@ -463,6 +552,66 @@ run_second() {
   expect_second_start "start after the crash" "$game"
   kill -0 "$game_pid" 2>/dev/null && pass "the new copy runs on" || fail "the new copy ended"
 }
+
+# Four programs of the player's own that only call the running copy's socket and hang up, without
+# end, keep its queue of callers full. A second start must still never open a window of its own:
+# it raises the first copy (status 0, in silence) or, having reached none in its while of trying,
+# says so in one line and ends with status 1. $1: the connect loop.
+run_second_flooded() {
+  local loop=$helper
+  [ -x "$loop" ] || { fail "no connect loop given"; return; }
+  start_x
+  start_game
+  local first=$game_pid
+  wait_window 60 >/dev/null || { fail "no window"; return; }
+  local socket loops=() i start status most n reached=0
+  socket=$(find "$XDG_RUNTIME_DIR" -maxdepth 1 -type s -name 'zembrik-vantorel-*' | head -1)
+  [ -n "$socket" ] || { fail "no socket in $XDG_RUNTIME_DIR"; return; }
+  for i in 1 2 3 4; do
+    "$loop" "$socket" 120 >/dev/null 2>&1 &
+    loops+=($!)
+    pids+=($!)
+  done
+  sleep 0.5
+  for start in 1 2 3 4 5; do
+    "$game" >"$work/second.log" 2>&1 &
+    local second=$!
+    most=1
+    status=124
+    for _ in $(seq 1000); do  # 20 s at most; the second start tries 5 s
+      n=$(xdotool search --name "^${title}\$" 2>/dev/null | wc -l)
+      [ "$n" -gt "$most" ] && most=$n
+      if ! kill -0 $second 2>/dev/null; then wait $second; status=$?; break; fi
+      sleep 0.02
+    done
+    [ $status -eq 124 ] && kill -9 $second 2>/dev/null
+    [ "$most" -eq 1 ] && pass "start $start under the callers: no second window" || fail "start $start: $most windows"
+    if [ $status -eq 0 ] && [ ! -s "$work/second.log" ]; then
+      reached=$((reached + 1))
+    elif [ $status -eq 1 ] && [ "$(wc -l <"$work/second.log")" -eq 1 ] &&
+         grep -qx "$no_answer_line" "$work/second.log"; then
+      :
+    else
+      fail "start $start: status $status, output: $(head -c 300 "$work/second.log")"
+    fi
+  done
+  echo "measured: $reached of 5 second starts reached the first copy through four connect loops"
+  # A first copy that takes no calls at all (stopped), its queue full: the start gives up with its line.
+  kill -STOP "$first"
+  sleep 0.5
+  "$game" >"$work/second.log" 2>&1 &
+  second=$!
+  wait_pid $second 20
+  status=$?
+  [ $status -eq 124 ] && kill -9 $second 2>/dev/null
+  kill -CONT "$first"
+  [ $status -eq 1 ] && [ "$(wc -l <"$work/second.log")" -eq 1 ] && grep -qx "$no_answer_line" "$work/second.log" \
+    && pass "a stopped first copy: one line, status 1" || fail "a stopped first copy: status $status, output: $(head -c 300 "$work/second.log")"
+  [ "$(xdotool search --name "^${title}\$" | wc -l)" -eq 1 ] && pass "and still one window" || fail "more than one window"
+  kill "${loops[@]}" 2>/dev/null
+  kill -0 "$first" 2>/dev/null && pass "the first copy runs on" || fail "the first copy ended"
+}
+no_answer_line="vantorel: the game is already running but does not answer; its window was not brought to the front"
 
 # Starts "$@" as a second copy: it must end with status 0 within 15 s and leave one game window.
 expect_second_start() {
@@ -722,6 +871,90 @@ run_wayland_gone() {
   one_line "^vantorel: lost the connection to the desktop \(Wayland display wayland-test\)$" && pass "one line on stderr" \
     || fail "output: $(cat "$work/game.log")"
   : >"$work/game.log"
+}
+
+# The desktop goes away at every moment of the start and the first frames: round r of R kills it
+# 500 u² ms after the game's start, u at random in [r/R, (r+1)/R), so that the rounds lie densest
+# over the first tens of milliseconds, where the libraries start, and still reach half a second. The
+# game must end by itself, with status 1 and one line of its own (the desktop lost, or none to open a
+# window on): never a hang, a spin, a crash or a library's own lines. Each round names its delay.
+sweep_rounds=32
+gone_sweep_round() {  # gone_sweep_round ROUND DESKTOP-PID
+  local round=$1 desktop=$2 delay status t0 spent
+  delay=$(awk -v r="$round" -v n="$sweep_rounds" -v j="$RANDOM" 'BEGIN{u = (r + j / 32768) / n; printf "%d", 500 * u * u}')
+  $sweep_start
+  sleep "$(awk -v d="$delay" 'BEGIN{printf "%.3f", d / 1000}')"
+  kill -9 "$desktop"
+  t0=$(now_ms)
+  wait "$desktop" 2>/dev/null  # gone at once; and the shell says nothing of it
+  wait_exit 10
+  status=$?
+  spent=$(( $(now_ms) - t0 ))
+  [ $status -eq 124 ] && kill -9 "$game_pid" 2>/dev/null
+  if [ $status -eq 1 ] && one_line "$sweep_lines"; then
+    sweep_ended=$((sweep_ended + 1))
+    [ $spent -gt "$sweep_slowest" ] && sweep_slowest=$spent
+    grep -q "no desktop to open" "$work/game.log" && sweep_refused=$((sweep_refused + 1))
+  else
+    fail "desktop gone ${delay} ms after the start: status $status after $spent ms, output: $(head -c 300 "$work/game.log")"
+  fi
+  : >"$work/game.log"
+}
+sweep_report() {
+  echo "measured: $sweep_ended of $sweep_rounds rounds ended with their line and status 1, $sweep_refused of them" \
+    "before a window could be opened; the slowest ended ${sweep_slowest} ms after the desktop went"
+  [ "$sweep_ended" -eq "$sweep_rounds" ] && pass "every round ended with one line of the game's and status 1"
+}
+sweep_ended=0 sweep_refused=0 sweep_slowest=0 sweep_start=start_game
+sweep_lines="^vantorel: (lost the connection to the desktop \((X display :[0-9]+|Wayland display wayland-[0-9a-z]+)\)|no desktop to open a window on: .+)\$"
+
+# Each round's X server has a display number of its own, drawn from a range that servers choosing
+# the lowest free number never reach: once it is killed, no other test's server takes that number
+# before the game pointed at it has tried to connect. The killed server's socket file is removed.
+run_xgone_sweep() {
+  export LSAN_OPTIONS=print_suppressions=0  # the leak checker's note is not the game's output
+  local round try number
+  for round in $(seq 0 $((sweep_rounds - 1))); do
+    for try in 1 2 3 4 5; do
+      number=$((1000 + RANDOM % 29000))
+      [ -e "/tmp/.X11-unix/X$number" ] && continue
+      launch_x 1920x1080 ":$number" && break
+    done
+    [ "${DISPLAY:-}" = ":$number" ] || { fail "no X server of its own for round $round"; cat "$work/xvfb.log"; return; }
+    gone_sweep_round "$round" "$(cat "$work/xvfb.pid")"
+    rm -f "/tmp/.X11-unix/X$number"
+  done
+  sweep_report
+}
+
+# sway decorates windows itself: SDL makes them without libdecor, and waits for their first
+# configure in a loop of its own.
+start_game_on_sway() {
+  "${as_desktop_user[@]}" "$desktop_user_game" >"$work/game.log" 2>&1 &
+  game_pid=$!
+  pids+=("$game_pid")
+}
+run_sway_gone_sweep() {
+  export LSAN_OPTIONS=print_suppressions=0
+  sweep_start=start_game_on_sway
+  local round
+  for round in $(seq 0 $((sweep_rounds - 1))); do
+    start_sway
+    gone_sweep_round "$round" "$sway_pid"
+  done
+  sweep_report
+}
+
+run_wayland_gone_sweep() {
+  export LSAN_OPTIONS=print_suppressions=0
+  start_x
+  local round
+  for round in $(seq 0 $((sweep_rounds - 1))); do
+    rm -f "$XDG_RUNTIME_DIR/wayland-test"  # the socket of the weston killed before
+    start_weston
+    gone_sweep_round "$round" "$weston_pid"
+  done
+  sweep_report
 }
 
 # No desktop to show a window on: one line naming why, status 1, at once. Each row: the
@@ -1046,13 +1279,18 @@ desktop_user_home=""
 desktop_user_game=""
 as_user=()
 as_desktop_user=()
+sway_output="1600x1000"  # its headless output's resolution, and maybe scale ("2800x1800 scale 2")
+sway_extra=""            # more lines of its configuration
 desktop_user_sdl=()  # the SDL under test, where it is not the system's
 desktop_user_prefix() {
   as_desktop_user=(env -i PATH="$PATH" HOME="$desktop_user_home" XDG_RUNTIME_DIR="$desktop_user_home/runtime"
-    ASAN_OPTIONS="$ASAN_OPTIONS" UBSAN_OPTIONS="$UBSAN_OPTIONS" SDL_AUDIODRIVER=dummy "${desktop_user_sdl[@]}" "$@"
+    ASAN_OPTIONS="$ASAN_OPTIONS" UBSAN_OPTIONS="$UBSAN_OPTIONS" LSAN_OPTIONS="${LSAN_OPTIONS:-}" SDL_AUDIODRIVER=dummy
+    "${desktop_user_sdl[@]}" "$@"
     "${as_user[@]}")
 }
-start_sway() {
+# The user, folder and game that sway runs with, made once.
+prepare_sway() {
+  [ -n "$desktop_user_home" ] && return 0
   for tool in sway swaymsg jq; do
     command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
   done
@@ -1074,10 +1312,17 @@ start_sway() {
   desktop_user_game="$desktop_user_home/game/$(basename "$game")"
   [ ${#as_user[@]} -eq 0 ] || chown -R nobody: "$desktop_user_home"
   # A headless output and no input devices; a window asking to be raised is raised.
-  printf 'output HEADLESS-1 resolution 1600x1000\nfocus_on_window_activation focus\nxwayland disable\n' \
+  printf 'output HEADLESS-1 resolution %s\nfocus_on_window_activation focus\nxwayland disable\n%s\n' "$sway_output" \
+    "$sway_extra" \
     >"$desktop_user_home/sway.conf"
+}
+sway_pid=""
+start_sway() {
+  prepare_sway
+  rm -f "$desktop_user_home"/runtime/sway-ipc.* "$desktop_user_home"/runtime/wayland-*  # a killed sway's
   desktop_user_prefix WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman
   "${as_desktop_user[@]}" sway -c "$desktop_user_home/sway.conf" >"$work/sway.log" 2>&1 &
+  sway_pid=$!
   pids+=($!)
   local socket=""
   for _ in $(seq 100); do
@@ -1186,6 +1431,36 @@ run_sway_keys() {
   sleep 0.5
   "${as_desktop_user[@]}" wtype -k Return >>"$work/wtype.log" 2>&1
   expect_clean_exit "QUIT typed with wtype on sway"
+}
+
+# On sway with its output scaled by 2, the game's window floating (in a tile sway centres the
+# 16:9 window the game keeps): drawn at the output's own pixels, every pixel as the replay draws
+# it at 192 DPI.
+run_wayland_sway_scale2() {
+  command -v grim >/dev/null || { echo "skipped: grim is not installed"; exit 77; }
+  sway_output="2800x1800 scale 2"
+  sway_extra="for_window [title=\"^$title\$\"] floating enable"
+  start_sway
+  "${as_desktop_user[@]}" "$desktop_user_game" >"$work/game.log" 2>&1 &
+  game_pid=$!
+  pids+=("$game_pid")
+  wait_sway_focus focused 60 || { fail "no game window on sway: $(cat "$work/game.log")"; return; }
+  replay_frames 2560 1440 192
+  local rect x y w h
+  for _ in $(seq 40); do
+    # The client area in sway's units, from its tree.
+    rect=$("${as_desktop_user[@]}" swaymsg -t get_tree 2>/dev/null | jq -r --arg title "$title" \
+      '.. | objects | select(.name? == $title) | "\(.rect.x + .window_rect.x) \(.rect.y + .window_rect.y) \(.window_rect.width) \(.window_rect.height)"')
+    read -r x y w h <<<"$rect"
+    [ -n "$h" ] || { sleep 0.25; continue; }
+    "${as_desktop_user[@]}" grim -g "$x,$y ${w}x$h" - >"$work/sway-client.png" 2>/dev/null
+    equals_replay sway-client 192 && break
+    sleep 0.25
+  done
+  [ "${w}x$h" = 1280x720 ] && pass "a 1280 x 720 window in sway's units" || fail "sway's window: $rect"
+  [ "$(identify -format "%wx%h" "$work/sway-client.png" 2>/dev/null)" = 2560x1440 ] &&
+    equals_replay sway-client 192 && pass "drawn at the output's pixels: the replay's frame at 2560 x 1440, 192 DPI" \
+    || fail "not the replay's frame at 192 DPI"
 }
 
 # Full screen through the window manager keeps the screen's own shape (16:10 here), however the
@@ -1392,6 +1667,230 @@ run_onscreen_noshm() {
   [ $status -eq 0 ] && pass "on-screen backend tests without shared memory" \
     || fail "on-screen backend tests without shared memory: status $status"
   : >"$work/game.log"
+}
+
+# What the replay tool draws at a client size (and DPI): the title at 1 s and the high-score table
+# at 6 s, the two screens a game left alone shows; neither moves.
+replay="${VANTOREL_REPLAY:-$(dirname "$game")/vantorel-replay}"
+replay_frames() {  # replay_frames W H [DPI]: writes $work/replay-W-H-DPI-{title,scores}.png
+  local w=$1 h=$2 dpi=${3:-96} base
+  base="$work/replay-$w-$h-$dpi"
+  [ -s "$base-title.png" ] && return 0
+  printf '0.1 resize %s %s\n1 snap %s\n6 snap %s\n' "$w" "$h" "$base-title.png" "$base-scores.png" >"$base.txt"
+  "$replay" --dpi "$dpi" --until 6.5 "$base.txt" >/dev/null 2>&1
+}
+# Whether shot $1 (exactly a client area) is the replay's title or high-score frame at its size,
+# pixel for pixel.
+equals_replay() {
+  local name=$1 dpi=${2:-96} w h base screen
+  read -r w h < <(identify -format "%w %h" "$work/$name.png")
+  replay_frames "$w" "$h" "$dpi"
+  base="$work/replay-$w-$h-$dpi"
+  for screen in title scores; do
+    [ "$(compare -metric AE "$work/$name.png" "$base-$screen.png" null: 2>&1)" = 0 ] && return 0
+  done
+  return 1
+}
+# Waits (up to $2 s) until the client area of window $1 is $3 (WxH), then, once the game has had
+# time to answer it, up to 30 s for a frame equal to the replay's at that size.
+expect_drawn_at() {
+  local wid=$1 limit=$2 want=$3 what=$4 size=""
+  for _ in $(seq $((limit * 10))); do
+    size=$(client_size "$wid")
+    [ "$size" = "$want" ] && break
+    sleep 0.1
+  done
+  [ "$size" = "$want" ] || { fail "$what: client $size, the desktop gave $want"; return; }
+  pass "$what: the client area is the desktop's $want"
+  # The game answers a size that breaks its rules once the size has stayed put a while: judged
+  # after that, and after the replay has drawn its frames (which takes a while on a loaded machine).
+  sleep 1
+  replay_frames "${want%x*}" "${want#*x}"
+  local until=$(( $(now_ms) + 30000 ))
+  while [ "$(now_ms)" -lt "$until" ]; do
+    shot "$wid" "drawn-$want"
+    equals_replay "drawn-$want" && { pass "$what: every pixel as the replay draws it at $want"; return; }
+    sleep 0.5
+  done
+  fail "$what: the frame is not the replay's at $want"
+}
+
+# i3 tiles its windows whatever their size hints say: a tall and a flat tile, each the whole
+# screen less i3's border and title.
+run_tiles_i3() {
+  command -v i3 >/dev/null || { echo "skipped: i3 is not installed"; exit 77; }
+  local screen tile wid
+  printf '# i3 config file (v4)\nfont pango:DejaVu Sans 8\n' >"$work/i3.conf"
+  for screen in 800x1000 1920x500; do
+    start_x "$screen"
+    start_window_manager i3 i3 -c "$work/i3.conf"
+    start_game
+    wid=$(wait_window 60) || { fail "$screen: no window"; return; }
+    # i3's normal border: two pixels each side below a title as tall as its font's line.
+    tile="$(( ${screen%x*} - 4 ))x$(( ${screen#*x} - $(xwininfo -id "$wid" | awk '/Absolute upper-left Y/{print $4}') - 2 ))"
+    expect_drawn_at "$wid" 20 "$tile" "i3, a $screen screen's tile"
+    kill "$game_pid"
+    wait "$game_pid" 2>/dev/null
+  done
+}
+
+# KWin on X11 tiles a window to half the screen (Meta+Left, Meta+Up): here through its scripting,
+# which runs the same quick tiling. No decoration plugin is installed, so the frame is bare.
+run_tiles_kwin() {
+  for tool in kwin_x11 dbus-run-session dbus-send; do
+    command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
+  done
+  start_x 1600x1000
+  dbus-run-session -- bash -c 'echo "$DBUS_SESSION_BUS_ADDRESS" >"$1/bus"; exec kwin_x11' kwin "$work" \
+    >"$work/kwin.log" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 200); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.1
+  done
+  export DBUS_SESSION_BUS_ADDRESS
+  DBUS_SESSION_BUS_ADDRESS=$(cat "$work/bus")
+  start_game
+  local wid tile want
+  wid=$(wait_window 60) || { fail "no window under kwin: $(tail -5 "$work/kwin.log")"; return; }
+  # A flat tile, then a tall one (Meta+Left on a window tiled at the top gives the left half).
+  for tile in "Top 1600x500" "Left 800x1000"; do
+    want=${tile#* }
+    xdotool windowactivate --sync "$wid" 2>/dev/null
+    printf 'workspace.slotWindowQuickTile%s();\n' "${tile% *}" >"$work/tile.js"
+    dbus-send --session --print-reply --reply-timeout=20000 --dest=org.kde.KWin /Scripting \
+      org.kde.kwin.Scripting.loadScript string:"$work/tile.js" string:"tile${tile% *}" >/dev/null &&
+      dbus-send --session --print-reply --reply-timeout=20000 --dest=org.kde.KWin /Scripting \
+        org.kde.kwin.Scripting.start >/dev/null ||
+      { fail "kwin's scripting did not answer"; return; }
+    expect_drawn_at "$wid" 20 "$want" "kwin's quick tile ${tile% *}"
+  done
+}
+
+# Weston's X11 backend moves its pointer by the steps of the X server's: both are put in the top
+# left corner first, after which they go together.
+weston_pointer_sync() {
+  local w h
+  read -r w h < <(xdotool getdisplaygeometry)
+  xdotool mousemove $((w - 1)) $((h - 1)); sleep 0.1
+  xdotool mousemove 0 0; sleep 0.1
+}
+# The game's client area in weston's shot $1: the box of its black pixels below weston's panel
+# (32 units tall, $2 pixels a unit), with the pointer parked on the panel so that its outline does
+# not count. Prints W H X Y.
+weston_client_box() {
+  local panel=$((34 * ${2:-1}))
+  weston_pointer_sync
+  xdotool mousemove 800 12
+  sleep 0.5
+  shot "$nested_window" "$1"
+  convert "$work/$1.png" -crop "+0+$panel" +repage -fill white +opaque "#000000" -format "%@" info: |
+    tr 'x+' '  ' | awk -v panel="$panel" '{print $1, $2, $3, $4 + panel}'
+}
+# Drags with the left button from ($1,$2) by ($3,$4), in twenty steps, pausing before the release
+# (long enough for any correction of a finished drag to have come).
+weston_drag() {
+  local x0=$1 y0=$2 dx=$3 dy=$4 i
+  weston_pointer_sync
+  xdotool mousemove "$x0" "$y0"; sleep 0.2
+  xdotool mousedown 1; sleep 0.2
+  for i in $(seq 20); do xdotool mousemove $((x0 + dx * i / 20)) $((y0 + dy * i / 20)); sleep 0.05; done
+  sleep 0.5
+  xdotool mouseup 1
+}
+# A drag of the frame on weston ends where it put the window, within the 16:9 rule of the game's
+# sizing: the right edge pulled in 500 px keeps the width and takes the height the rule gives it,
+# a corner pulled out the same, and the bottom edge pulled up keeps the height and takes the width.
+run_wayland_drag() {
+  start_x
+  start_weston
+  start_game
+  nested_shows title 60 title_shown || { fail "no title on weston: $(cat "$work/game.log")"; return; }
+  local w h x y drag want got
+  read -r w h x y < <(weston_client_box before)
+  [ "$w x $h" = "1280 x 720" ] || { fail "the window opened at ${w}x$h"; return; }
+  for drag in "right -500 0 780x438" "corner 300 100 1080x607" "bottom 0 -100 901x507"; do
+    read -r _ dx dy want <<<"$drag"
+    case ${drag%% *} in
+      right) weston_drag $((x + w + 3)) $((y + h / 2)) "$dx" "$dy" ;;
+      corner) weston_drag $((x + w + 3)) $((y + h + 3)) "$dx" "$dy" ;;
+      bottom) weston_drag $((x + w / 2)) $((y + h + 3)) "$dx" "$dy" ;;
+    esac
+    sleep 1.5
+    read -r w h x y < <(weston_client_box "after-${drag%% *}")
+    got="${w}x$h"
+    [ "$got" = "$want" ] && pass "a drag of the ${drag%% *} by ($dx, $dy) ends at $got" \
+      || fail "a drag of the ${drag%% *} by ($dx, $dy) ended at $got, wanted $want"
+  done
+  kill -0 "$game_pid" 2>/dev/null && pass "still running after the drags" || fail "the game ended"
+}
+
+# On an output scaled by 2 the game draws at the output's own pixels, as X11 does at 192 DPI: a
+# 2560 x 1440 client, every pixel as the replay draws it at 192 DPI.
+run_wayland_scale2() {
+  xvfb_extra=()
+  start_x 2800x1800
+  weston_extra=(--width=1400 --height=900 --scale=2)
+  start_weston
+  start_game
+  nested_shows title 120 title_shown || { fail "no title on weston: $(cat "$work/game.log")"; return; }
+  replay_frames 2560 1440 192
+  local w h x y
+  for _ in $(seq 20); do
+    read -r w h x y < <(weston_client_box scaled 2)
+    convert "$work/scaled.png" -crop "${w}x$h+$x+$y" +repage "$work/client.png"
+    [ "${w}x$h" = 2560x1440 ] && equals_replay client 192 && break
+    sleep 0.5
+  done
+  [ "${w}x$h" = 2560x1440 ] && pass "a 2560 x 1440 client on the output scaled by 2" \
+    || { fail "client ${w}x$h on the output scaled by 2"; return; }
+  equals_replay client 192 && pass "drawn at the output's pixels: the replay's frame at 192 DPI" \
+    || fail "not the replay's frame at 192 DPI"
+}
+
+# Where the red text of image $1 begins: X Y.
+red_origin() { convert "$1" -fuzz 30% -fill black +opaque "#ff0000" -format "%@" info: | tr 'x+' '  ' | awk '{print $3, $4}'; }
+# Whether shot $1 of a whole desktop holds the replay's title or high-score frame at W x H ($2, $3)
+# and DPI $4 pixel for pixel, wherever the desktop put the window (found by the frame's red text).
+holds_replay() {
+  local name=$1 w=$2 h=$3 dpi=$4 base screen sx sy rx ry
+  replay_frames "$w" "$h" "$dpi"
+  base="$work/replay-$w-$h-$dpi"
+  read -r sx sy < <(red_origin "$work/$name.png")
+  for screen in title scores; do
+    read -r rx ry < <(red_origin "$base-$screen.png")
+    [ "$sx" -ge "$rx" ] && [ "$sy" -ge "$ry" ] || continue
+    convert "$work/$name.png" -crop "${w}x$h+$((sx - rx))+$((sy - ry))" +repage "$work/$name-client.png"
+    [ "$(compare -metric AE "$work/$name-client.png" "$base-$screen.png" null: 2>&1)" = 0 ] && return 0
+  done
+  return 1
+}
+# Shots of the whole X screen, for up to a minute, until one holds the replay's frame at 2560 x 1440
+# and 192 DPI: the game on an output scaled by 2, drawn at the output's own pixels.
+expect_scale2_frames() {
+  replay_frames 2560 1440 192
+  local until=$(( $(now_ms) + 60000 ))
+  while [ "$(now_ms)" -lt "$until" ]; do
+    shot root "$1"
+    holds_replay "$1" 2560 1440 192 && { pass "$1: drawn at the output's pixels, the replay's frame at 192 DPI"; return; }
+    sleep 0.5
+  done
+  fail "$1: no frame of the replay's at 2560 x 1440 and 192 DPI: $(tail -3 "$work/game.log")"
+}
+# GNOME's mutter nested, its one monitor scaled by 2.
+run_wayland_mutter_scale2() {
+  start_x 2800x1800
+  start_mutter 2800x1800 2
+  start_game
+  expect_scale2_frames mutter
+}
+
+# KDE's KWin on Wayland, windowed in the private X server at scale 2.
+run_wayland_kwin_scale2() {
+  start_x 2800x1800
+  start_kwin 1400 900 2
+  start_game
+  expect_scale2_frames kwin
 }
 
 # The backend's own tests on weston: here $game is that test program.
