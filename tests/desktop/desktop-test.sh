@@ -175,27 +175,24 @@ nested_compositor_ready() {
   export WAYLAND_DISPLAY=wayland-test SDL_VIDEODRIVER=wayland
 }
 
-# GNOME's compositor, mutter, nested in the private X server with an output of WIDTHxHEIGHT ($1,
-# 1600x1000 unless given) scaled by $2 (1 unless given); Super+F makes a window full screen (GNOME
-# leaves that key unbound: its setting is given here).
+# GNOME's compositor, mutter, nested in the private X server with a 1600 x 1000 output; Super+F
+# makes a window full screen (GNOME leaves that key unbound: its setting is given here).
 start_mutter() {
   command -v mutter >/dev/null || { echo "skipped: mutter is not installed"; exit 77; }
   start_session_bus
   mkdir -p "$work/config/glib-2.0/settings"
   printf "[org/gnome/desktop/wm/keybindings]\ntoggle-fullscreen=['<Super>f']\n" >"$work/config/glib-2.0/settings/keyfile"
   DBUS_SESSION_BUS_ADDRESS=$bus_address XDG_CONFIG_HOME="$work/config" GSETTINGS_BACKEND=keyfile \
-    MUTTER_DEBUG_DUMMY_MODE_SPECS="${1:-1600x1000}" MUTTER_DEBUG_DUMMY_MONITOR_SCALES="${2:-1}" \
-    mutter --wayland --nested --no-x11 --wayland-display=wayland-test \
+    MUTTER_DEBUG_DUMMY_MODE_SPECS=1600x1000 mutter --wayland --nested --no-x11 --wayland-display=wayland-test \
     >"$work/mutter.log" 2>&1 &
   pids+=($!)
   nested_compositor_ready mutter "$work/mutter.log"
 }
 
-# KDE's compositor, kwin_wayland, nested in the private X server with an output of $1 x $2 (1600 x
-# 1000 unless given) scaled by $3 (1 unless given), drawn with QPainter (OpenGL in software would
-# cost every test running beside this one). Debian gives its binary the file capability
-# cap_sys_resource, which a process here cannot gain, so that it does not start; a copy without it
-# runs the same.
+# KDE's compositor, kwin_wayland, nested in the private X server with a 1600 x 1000 output, drawn
+# with QPainter (OpenGL in software would cost every test running beside this one). Debian gives
+# its binary the file capability cap_sys_resource, which a process here cannot gain, so that it
+# does not start; a copy without it runs the same.
 start_kwin() {
   local tool
   for tool in kwin_wayland dbus-send; do
@@ -204,7 +201,7 @@ start_kwin() {
   start_session_bus
   cp "$(command -v kwin_wayland)" "$work/kwin_wayland"
   DBUS_SESSION_BUS_ADDRESS=$bus_address KWIN_COMPOSE=Q "$work/kwin_wayland" --x11-display "$DISPLAY" \
-    --socket wayland-test --width "${1:-1600}" --height "${2:-1000}" --scale "${3:-1}" >"$work/kwin.log" 2>&1 &
+    --socket wayland-test --width 1600 --height 1000 >"$work/kwin.log" 2>&1 &
   pids+=($!)
   nested_compositor_ready "KDE Wayland Compositor" "$work/kwin.log"
 }
@@ -1877,18 +1874,41 @@ expect_scale2_frames() {
   done
   fail "$1: no frame of the replay's at 2560 x 1440 and 192 DPI: $(tail -3 "$work/game.log")"
 }
+# A compositor nested in the private X server: waits for its Wayland socket, then points the game
+# at it.
+wait_compositor() {
+  local name=$1
+  for _ in $(seq 300); do
+    [ -S "$XDG_RUNTIME_DIR/wayland-test" ] && break
+    sleep 0.1
+  done
+  [ -S "$XDG_RUNTIME_DIR/wayland-test" ] || { echo "FAIL: $name did not start"; tail -20 "$work/$name.log"; exit 1; }
+  export WAYLAND_DISPLAY=wayland-test SDL_VIDEODRIVER=wayland
+}
+
 # GNOME's mutter nested, its one monitor scaled by 2.
 run_wayland_mutter_scale2() {
+  command -v mutter >/dev/null || { echo "skipped: mutter is not installed"; exit 77; }
   start_x 2800x1800
-  start_mutter 2800x1800 2
+  MUTTER_DEBUG_DUMMY_MODE_SPECS=2800x1800 MUTTER_DEBUG_DUMMY_MONITOR_SCALES=2 \
+    dbus-run-session -- mutter --nested --wayland --no-x11 --wayland-display=wayland-test >"$work/mutter.log" 2>&1 &
+  pids+=($!)
+  wait_compositor mutter
   start_game
   expect_scale2_frames mutter
 }
 
-# KDE's KWin on Wayland, windowed in the private X server at scale 2.
+# KDE's KWin on Wayland, windowed in the private X server at scale 2. Debian's kwin_wayland has
+# the file capability cap_sys_resource, which a process without it may not run: a copy has none.
 run_wayland_kwin_scale2() {
+  command -v kwin_wayland >/dev/null || { echo "skipped: kwin_wayland is not installed"; exit 77; }
   start_x 2800x1800
-  start_kwin 1400 900 2
+  cp "$(command -v kwin_wayland)" "$work/kwin_wayland"
+  # Drawn with QPainter: OpenGL in software would cost every test running beside this one.
+  KWIN_COMPOSE=Q dbus-run-session -- "$work/kwin_wayland" --x11-display "$DISPLAY" --width 1400 --height 900 \
+    --scale 2 --socket wayland-test >"$work/kwin.log" 2>&1 &
+  pids+=($!)
+  wait_compositor kwin
   start_game
   expect_scale2_frames kwin
 }
