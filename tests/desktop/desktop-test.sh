@@ -1153,8 +1153,16 @@ run_mutter() {
   nested_shows fullscreen 10 covers_the_output && pass "Super+F makes the window full screen" \
     || fail "not full screen after Super+F (black share $(black_share fullscreen))"
   xdotool key super+f
-  wait_black_size "$nested_window" "$size" 10 && pass "and Super+F again brings back $size" \
-    || fail "back from full screen: $(black_size sized), not $size"
+  # The window's 16:9 size again, within the pixel that rounding to 16:9 leaves open.
+  local until=$(( $(now_ms) + 10000 )) back=""
+  while [ "$(now_ms)" -lt "$until" ]; do
+    shot "$nested_window" sized
+    back=$(black_size sized)
+    new_sixteen_by_nine "$back" && within_a_pixel "$back" "$size" && break
+    sleep 0.2
+  done
+  new_sixteen_by_nine "$back" && within_a_pixel "$back" "$size" && pass "and Super+F again brings back $back" \
+    || fail "back from full screen: $back, not $size"
   raise_through_a_launcher
   play_and_quit mutter
 }
@@ -1196,6 +1204,11 @@ covers_the_output() { gt "$(black_share fullscreen)" 0.9; }
 new_sixteen_by_nine() {
   local w=${1%x*} h=${1#*x}
   [ "$1" != 1280x720 ] && [ "$w" -ge 400 ] && [ $(( w * 9 - h * 16 )) -le 16 ] && [ $(( h * 16 - w * 9 )) -le 16 ]
+}
+# Whether sizes $1 and $2 (WIDTHxHEIGHT) differ by at most a pixel each way.
+within_a_pixel() {
+  local dw=$(( ${1%x*} - ${2%x*} )) dh=$(( ${1#*x} - ${2#*x} ))
+  [ "${dw#-}" -le 1 ] && [ "${dh#-}" -le 1 ]
 }
 expect_sixteen_by_nine() { new_sixteen_by_nine "$2" && pass "$1: client $2, 16:9" || fail "$1: client $2 is not a new 16:9 size"; }
 # Waits up to $2 s for the game's client area in shots of window $1 to settle at a new 16:9 size.
