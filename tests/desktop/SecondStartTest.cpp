@@ -129,6 +129,9 @@ UniqueFd socketInPlaceOf(const std::string& path)
 // The first copy, in the process forked for it: ready is written once it listens.
 [[noreturn]] void runFirstCopy(const SecondStartCase& c, const std::string& runtime, int ready, int report)
 {
+    // A process group of its own, as a copy started from a desktop has: a stopped process in a
+    // group left without its parent's (a test run whose shell went away) is sent SIGHUP.
+    ::setpgid(0, 0);
     setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
     const std::string path = instanceSocketPath(kClass, kTitle);
     InstanceListener listener;  // never closed: the process ends as the script says
