@@ -90,6 +90,7 @@ private:
     void acceptCallers(std::int64_t nowNs);
     // false when the peer is to be hung up on.
     bool readFrom(Peer& peer, PassRequests& requests, std::int64_t nowNs);
+    // Writes the peer's answers of this pass; false when the peer is to be hung up on.
     bool answer(Peer& peer, InstanceRequestHandler& handler);
 
     UniqueFd lock_;  // held while this copy listens at path_
@@ -123,7 +124,8 @@ public:
     // Asks the running copy to restore its window; false when the request cannot be sent.
     bool restore();
     // Asks it to raise its window, with the activation token, and waits for its answer to a Placement
-    // sent after it: true once the running copy has confirmed that it acted on both requests.
+    // sent after it: true once the running copy has confirmed that it acted on the raise (and on
+    // everything asked before it).
     bool raise(std::string_view activationToken);
 
 private:
