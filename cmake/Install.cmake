@@ -7,8 +7,6 @@ find_program(VANTOREL_GZIP gzip REQUIRED)
 option(VANTOREL_DEBIAN_LAYOUT
   "Lay the game out as a Debian game: the executable in lib/games/vantorel, a link to it in games, the sounds in share/games/vantorel"
   OFF)
-set(VANTOREL_APP_ID "example.zembrik.vantorel" CACHE STRING
-  "The game's AppStream ID, its host's domain reversed: also the name of its desktop entry and icons")
 set(VANTOREL_HOMEPAGE "https://zembrik.example/vantorel/" CACHE STRING
   "The game's web page (ending in /); the AppStream screenshots are its images/battle.png and images/tally.png")
 

@@ -68,6 +68,12 @@ test_packages+=(
   fcitx-libs-dev libpipewire-0.3-dev libvulkan-dev
 )
 
+# Only the tests: the desktops most players run, GNOME's compositor and KDE's, nested in the private X
+# server with a session bus of their own; and a virtual keyboard that types into sway.
+test_packages+=(
+  mutter kwin-wayland dbus-daemon wtype
+)
+
 # Only the tests: the package checked (lintian, AppStream, the desktop entry) and installed.
 test_packages+=(
   lintian appstream desktop-file-utils

@@ -20,7 +20,11 @@ inline constexpr const char kLibraryLeakSuppressions[] =
     "leak:libpangoft2-1.0.so\n"
     // libpulse, under SDL's PulseAudio driver: the question about the output device that SDL's
     // device watch has in flight when SDL stops that watch at exit is dropped unanswered.
-    "leak:pa_context_get_sink_info_by_index\n";
+    "leak:pa_context_get_sink_info_by_index\n"
+    // SDL 2.26's Wayland keyboard compiles each keymap the compositor sends (mutter sends one on
+    // every focus) into a new keymap, state and compose table, and drops the last ones unfreed; the
+    // layer never calls libxkbcommon itself.
+    "leak:libxkbcommon.so\n";
 
 // The leak checker's defaults: where each block was allocated, followed through the libraries'
 // own frames (which have no frame pointers to follow quickly), so that the functions above are

@@ -70,6 +70,12 @@ LONG clientWidth(const Window& w);
 LONG clientHeight(const Window& w);
 void invalidateAll(Window& w);
 
+// The outer size Windows gives a window that is made or moved at width x height: for a window with
+// a sizing frame, or one that is neither a popup nor a child, the size kept within the tracking
+// limits its procedure answers (WM_GETMINMAXINFO); the minimum is not kept while it is minimised.
+// The procedure may destroy the window meanwhile: callers check.
+POINT trackedSize(HWND hwnd, LONG width, LONG height);
+
 // Case-insensitive comparison of class names and titles, as the window manager compares them.
 std::string lowerName(const char* name);
 

@@ -1,5 +1,6 @@
-// Size changes that come from the user rather than the game: a new client size given by the
-// desktop, and a drag of the sizing frame with the tracking limits and WM_SIZING, as Windows runs it.
+// Window sizes and the tracking limits: the size a new or moved window keeps within them, and the
+// changes that come from the user rather than the game (a new client size given by the desktop, a
+// drag of the sizing frame with the tracking limits and WM_SIZING), as Windows runs them.
 #include <algorithm>
 
 #include "platform/core/BackendServices.h"
@@ -62,6 +63,31 @@ MINMAXINFO defaultMinMaxInfo(const FrameExtents& frame)
     info.ptMaxTrackSize = POINT{workWidth + 20, workHeight + 40 + 20};
     return info;
 }
+
+}  // namespace platform
+
+namespace platform::core {
+
+POINT trackedSize(HWND hwnd, LONG width, LONG height)
+{
+    const Window* w = findWindow(hwnd);
+    if (w == nullptr || ((w->style & WS_THICKFRAME) == 0 && (w->style & (WS_POPUP | WS_CHILD)) != 0))
+        return POINT{width, height};
+    const bool minimized = w->minimized;
+    MINMAXINFO limits = defaultMinMaxInfo(w->frame);
+    SendMessageA(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+    width = std::min(width, limits.ptMaxTrackSize.x);
+    height = std::min(height, limits.ptMaxTrackSize.y);
+    if (!minimized) {
+        width = std::max(width, limits.ptMinTrackSize.x);
+        height = std::max(height, limits.ptMinTrackSize.y);
+    }
+    return POINT{width, height};
+}
+
+}  // namespace platform::core
+
+namespace platform {
 
 BOOL applyClientSize(HWND hwnd, int clientWidth, int clientHeight)
 {

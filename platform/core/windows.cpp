@@ -109,7 +109,8 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
         SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
         return nullptr;
     }
-    if (x == CW_USEDEFAULT) {
+    const bool defaultPosition = x == CW_USEDEFAULT;
+    if (defaultPosition) {
         x = kDefaultX;
         y = kDefaultY;
     }
@@ -134,14 +135,29 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     window->frame = windowSystem().createNativeWindow(hwnd, info);
     windowTable().emplace(reinterpret_cast<std::uintptr_t>(hwnd), std::move(window));
 
-    // Windows asks for the tracking limits first; creation itself keeps the size it was given.
-    MINMAXINFO limits = platform::defaultMinMaxInfo(findWindow(hwnd)->frame);
-    SendMessageA(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+    // Windows asks for the tracking limits first and keeps the new window within them, so that a
+    // window never opens larger than the desktop allows. A position left to the system is one that
+    // keeps the window inside the work area where it can.
+    const POINT size = trackedSize(hwnd, width, height);
+    Window* made = findWindow(hwnd);
+    if (made == nullptr) return nullptr;  // destroyed by its own procedure
+    if (defaultPosition) {
+        const RECT work = windowSystem().desktopWorkArea();
+        x = std::max<LONG>(work.left, std::min<LONG>(x, work.right - size.x));
+        y = std::max<LONG>(work.top, std::min<LONG>(y, work.bottom - size.y));
+    }
+    const RECT kept{x, y, x + size.x, y + size.y};
+    if (kept.left != made->outer.left || kept.top != made->outer.top || kept.right != made->outer.right ||
+        kept.bottom != made->outer.bottom) {
+        made->outer = kept;
+        windowSystem().moveNativeWindow(hwnd, kept);
+    }
+    width = size.x;
+    height = size.y;
 
     CREATESTRUCTA create{param, instance, menu, parent, height, width, y, x, static_cast<LONG>(style), windowName,
                          className, exStyle};
     const LPARAM createArg = reinterpret_cast<LPARAM>(&create);
-    if (findWindow(hwnd) == nullptr) return nullptr;  // destroyed by its own procedure
     if (SendMessageA(hwnd, WM_NCCREATE, 0, createArg) == 0 || findWindow(hwnd) == nullptr) {
         DestroyWindow(hwnd);
         return nullptr;
@@ -246,10 +262,13 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint)
         SetLastError(kErrorInvalidWindowHandle);
         return FALSE;
     }
+    // As on Windows, the new size is kept within the window's tracking limits.
+    const POINT size = trackedSize(hwnd, std::max(width, 0), std::max(height, 0));
+    if ((w = findWindow(hwnd)) == nullptr) return FALSE;
     const RECT before = w->outer;
     const LONG oldCw = clientWidth(*w);
     const LONG oldCh = clientHeight(*w);
-    w->outer = RECT{x, y, x + std::max(width, 0), y + std::max(height, 0)};
+    w->outer = RECT{x, y, x + size.x, y + size.y};
     windowSystem().moveNativeWindow(hwnd, w->outer);
     const LONG cw = clientWidth(*w);
     const LONG ch = clientHeight(*w);

@@ -25,8 +25,6 @@ namespace {
 constexpr std::int64_t kNanosecondsPerSecond = 1'000'000'000;
 // A Windows 10 sizeable frame at 96 DPI: 8-pixel borders and a 31-pixel caption with its border.
 constexpr FrameExtents kFrame{8, 31, 8, 8};
-// A 1920 x 1080 screen less a 40-pixel task bar.
-constexpr RECT kWorkArea{0, 0, 1920, 1040};
 
 class HeadlessSystem final : public WindowSystem {
 public:
@@ -34,7 +32,7 @@ public:
     std::int64_t performanceFrequency() override { return kNanosecondsPerSecond; }
     std::int64_t calendarSeconds() override { return state().settings.calendarSeconds; }
     float desktopDpi() override { return state().settings.dpi; }
-    RECT desktopWorkArea() override { return kWorkArea; }
+    RECT desktopWorkArea() override { return state().settings.workArea; }
     DWORD executablePath(std::string& path) override { return detail::executablePath(path); }
 
     void pumpEvents() override

@@ -12,6 +12,8 @@ using detail::state;
 bool configure(const Settings& settings)
 {
     if (settings.fps < 1 || !std::isfinite(settings.dpi) || settings.dpi <= 0.0f) return false;
+    if (settings.workArea.right <= settings.workArea.left || settings.workArea.bottom <= settings.workArea.top)
+        return false;
     state().settings = settings;
     return true;
 }

@@ -19,8 +19,10 @@ struct Settings {
     int fps = 60;                       // the virtual display's refresh rate; tick k is at floor(k * 10^9 / fps) ns
     std::int64_t calendarSeconds = 0;   // what time() returns, and so the game's random seed
     float dpi = 96.0f;                  // the desktop DPI the graphics factory reports
+    RECT workArea{0, 0, 1920, 1040};    // what a maximised window fills: a 1920 x 1080 screen less a task bar
 };
-// FALSE (and nothing changed) for fps below 1 or a DPI that is not a positive finite number.
+// FALSE (and nothing changed) for fps below 1, a DPI that is not a positive finite number or an
+// empty work area.
 bool configure(const Settings& settings);
 const Settings& settings();
 

@@ -16,7 +16,9 @@ void DesktopWindowSystem::handleWindowEvent(NativeWindow& w, const SDL_WindowEve
         w.presenter->invalidate();
         InvalidateRect(hwnd, nullptr, FALSE);
         break;
-    case SDL_WINDOWEVENT_SIZE_CHANGED: noteDesktopResize(w); break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        if (w.maximize.resized()) noteDesktopResize(w);
+        break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
     case SDL_WINDOWEVENT_FOCUS_LOST: {
         const bool active = event.event == SDL_WINDOWEVENT_FOCUS_GAINED;
@@ -30,11 +32,16 @@ void DesktopWindowSystem::handleWindowEvent(NativeWindow& w, const SDL_WindowEve
         if (!isWindowMinimized(hwnd)) mirrored([&] { ShowWindow(hwnd, SW_SHOWMINIMIZED); });
         break;
     case SDL_WINDOWEVENT_MAXIMIZED:
-        // Some window managers offer maximising whatever the hints say; a frame without a
-        // maximise button does not take it, as on Windows.
-        if (!w.maximizable) SDL_RestoreWindow(w.window.get());
+        // Some window managers and frames offer maximising whatever the hints say; a frame without
+        // a maximise button does not take it, as on Windows. The next frame goes out whole, so that
+        // the desktop has one for the maximised state before the restore is asked (present).
+        if (!w.maximizable) {
+            w.maximize.maximized();
+            w.presenter->invalidate();
+        }
         break;
     case SDL_WINDOWEVENT_RESTORED:
+        w.maximize.restored();
         w.presenter->invalidate();
         if (isWindowMinimized(hwnd)) mirrored([&] { ShowWindow(hwnd, SW_RESTORE); });
         break;

@@ -158,6 +158,7 @@ HRESULT DesktopWindowSystem::present(HWND hwnd, const FrameView& frame)
         result = D2DERR_RECREATE_TARGET;
     } else {
         result = w->presenter->show(frame);
+        if (frame.pixels && w->maximize.frameShown()) SDL_RestoreWindow(w->window.get());
     }
     // Nothing shown (minimised, unchanged, refused) or shown without waiting: keep the display's pace.
     sleepUntil(w->pacer.wakeTime(monotonicNs()));

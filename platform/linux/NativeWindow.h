@@ -8,6 +8,7 @@
 #include "platform/linux/FramePresenter.h"
 #include "platform/linux/InstanceForwarding.h"
 #include "platform/linux/LocalInstance.h"
+#include "platform/linux/MaximizeRefusal.h"
 #include "platform/linux/PresentPacer.h"
 #include "platform/linux/ResizeReconciler.h"
 #include "platform/linux/SdlHandles.h"
@@ -28,11 +29,13 @@ struct NativeWindow {
     ResizeReconciler resizes;
     SizeRules rules;
     bool rulesTold = false;
+    bool shown = false;  // shown on the desktop at least once
     bool followDesktop = false;  // the desktop refused a size asked of it: the core takes the real one
     PixelSize proposed;                  // a Wayland compositor's last size for the window
     WPARAM draggedEdge = WMSZ_BOTTOMRIGHT;  // and the edge it was dragged by
     bool active = false;
     bool maximizable = false;  // WS_MAXIMIZEBOX: the game's frame has none
+    MaximizeRefusal maximize;  // a maximise the desktop made anyway, refused
 
     std::unique_ptr<WindowRaiser> raiser;
     InstanceListener listener;

@@ -74,6 +74,10 @@ VideoSession::VideoSession()
     useNoComposeTable();
     // Signals keep their usual meaning. Set before anything (the sound engine) starts SDL.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // A Wayland desktop's docks and task switchers find the window's desktop entry by its app_id,
+    // which SDL takes from this variable (else from the executable's name). Set here, before the
+    // sound engine's thread runs, and only where the user has not named one.
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", VANTOREL_APP_ID, 0);
 }
 
 VideoSession::~VideoSession() = default;

@@ -1,5 +1,5 @@
 // Binds the globals the backend uses on a queue of the backend's own, so that waiting for them
-// never runs SDL's handlers, and SDL's dispatching never runs the backend's.
+// never runs SDL's handlers, and SDL's dispatching never runs the backend's; notes xdg-decoration.
 #include "platform/linux/WaylandLink.h"
 
 #include <poll.h>
@@ -29,6 +29,7 @@ void WaylandLink::global(void* data, wl_registry* registry, unsigned name, const
     bind(link->compositor_, wl_compositor_interface, 4);
     bind(link->subcompositor_, wl_subcompositor_interface, 1);
     bind(link->viewporter_, wp_viewporter_interface, 1);
+    if (std::strcmp(interface, "zxdg_decoration_manager_v1") == 0) link->decorates_ = true;
 }
 
 std::unique_ptr<WaylandLink> WaylandLink::attach(wl_display* display)

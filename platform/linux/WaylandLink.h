@@ -1,6 +1,7 @@
-// The backend's own side of SDL's Wayland connection: a private event queue, and the globals SDL
+// The backend's own side of SDL's Wayland connection: a private event queue, the globals SDL
 // keeps to itself (wl_shm for the frames' buffers, the compositor and subcompositor for the frames'
-// own surface and wp_viewporter to size it, xdg_activation_v1 for raising the window).
+// own surface and wp_viewporter to size it, xdg_activation_v1 for raising the window), and whether
+// the compositor frames windows itself.
 #pragma once
 
 #include <memory>
@@ -32,6 +33,9 @@ public:
     wl_compositor* compositor() const { return compositor_; }
     wl_subcompositor* subcompositor() const { return subcompositor_; }
     wp_viewporter* viewporter() const { return viewporter_; }
+    // Whether the compositor draws windows' frames itself (it offers xdg-decoration); where it
+    // does not, SDL has libdecor draw them on the client's side.
+    bool decoratesWindows() const { return decorates_; }
 
     // Sends what is pending and handles the events of this queue, waiting for them at most
     // timeoutMs (0: only what has arrived). False once the connection is broken.
@@ -62,6 +66,7 @@ private:
     wl_compositor* compositor_ = nullptr;
     wl_subcompositor* subcompositor_ = nullptr;
     wp_viewporter* viewporter_ = nullptr;
+    bool decorates_ = false;
 };
 
 }  // namespace platform::desktop

@@ -9,6 +9,7 @@
 #include "platform/linux/DesktopWindowSystem.h"
 #include "platform/linux/SdlWorkarounds.h"
 #include "platform/linux/VulkanStandIn.h"
+#include "platform/linux/WaylandLink.h"
 #include "platform/linux/X11Desktop.h"
 
 namespace platform::desktop {
@@ -58,6 +59,11 @@ FrameExtents DesktopWindowSystem::createNativeWindow(HWND hwnd, const NativeWind
         if (info.className) setWindowClass(w->window.get(), info.className);
         if (!(info.style & WS_MAXIMIZEBOX)) removeMaximize(w->window.get());
         w->frame = frameExtentsOf(w->window.get());
+    } else if (const WaylandLink* link = video_.wayland(); link && !link->decoratesWindows()) {
+        // libdecor's frame (its cairo plugin, the one Debian ships) puts a title bar of this height
+        // above the client area; a frame the compositor draws is its own, and unknown here.
+        constexpr int kDecoratedTitleHeight = 24;
+        w->frame = FrameExtents{0, kDecoratedTitleHeight, 0, 0};
     }
     const int clientWidth = std::max(1, width - w->frame.left - w->frame.right);
     const int clientHeight = std::max(1, height - w->frame.top - w->frame.bottom);

@@ -23,9 +23,12 @@ void DesktopWindowSystem::moveNativeWindow(HWND hwnd, const RECT& outer)
         gotClientSize(*w, clientWidth, clientHeight);
     }
     // Only a move the game asked for moves the window: the core's position may be older than
-    // where the user has put the window since.
-    if (outer.left != previous.left || outer.top != previous.top)
-        SDL_SetWindowPosition(w->window.get(), outer.left + w->frame.left, outer.top + w->frame.top);
+    // where the user has put the window since. Until the window is first shown its position is
+    // that of the frame's corner, as at its creation; once shown, that of its client area.
+    if (outer.left != previous.left || outer.top != previous.top) {
+        if (w->shown) SDL_SetWindowPosition(w->window.get(), outer.left + w->frame.left, outer.top + w->frame.top);
+        else SDL_SetWindowPosition(w->window.get(), outer.left, outer.top);
+    }
     w->resizes.restingAt(outer);
 }
 
@@ -55,6 +58,7 @@ void DesktopWindowSystem::showNativeWindow(HWND hwnd, int command)
         if (!w) return;
     }
     SDL_Window* window = w->window.get();
+    if (command != SW_HIDE) w->shown = true;
     switch (command) {
     case SW_HIDE: SDL_HideWindow(window); break;
     case SW_SHOWMINIMIZED:

@@ -18,11 +18,12 @@ namespace headless = platform::headless;
 
 
 // GameState outlives a run of the program, so give the next run what a fresh process would have.
-void freshProcess(float dpi = 96.0f)
+void freshProcess(float dpi = 96.0f, RECT workArea = headless::Settings{}.workArea)
 {
     headless::reset();
     headless::Settings settings;
     settings.dpi = dpi;
+    settings.workArea = workArea;
     ASSERT_TRUE(headless::configure(settings));
     GameState& game = GameState::instance();
     game.clearStacks();
@@ -80,6 +81,33 @@ TEST_P(WinMainStartingSize, ClientAreaAndFrameAreTheScaledSize)
 INSTANTIATE_TEST_SUITE_P(WinMain, WinMainStartingSize,
                          ::testing::Values(StartingSize{96.0f, 1280, 720}, StartingSize{120.0f, 1600, 900}),
                          [](const auto& info) { return "At" + std::to_string(static_cast<int>(info.param.dpi)) + "Dpi"; });
+
+// On a desktop smaller than the game's window, the window opens within the tracking limits, and
+// the game's own rules then size it: its move to the measured frame is kept to the maximised size
+// its WM_GETMINMAXINFO allows, the work area with the frame's borders hung off its sides.
+TEST(WinMain, OnASmallDesktopTheWindowOpensWithinTheWorkArea)
+{
+    freshProcess(96.0f, RECT{0, 0, 1024, 600});
+    RECT outer{};
+    RECT client{};
+    headless::setPassHook([&](std::int64_t pass) {
+        if (pass == 1) {
+            GetWindowRect(gameWindow(), &outer);
+            client = clientOf(gameWindow());
+            headless::postClose();
+        }
+    });
+    EXPECT_EQ(runWinMain(), 0);
+    EXPECT_EQ(outer.left, 0);
+    EXPECT_EQ(outer.top, 0);
+    EXPECT_EQ(outer.right, 1040);
+    EXPECT_EQ(outer.bottom, 616);
+    EXPECT_EQ(client.right, 1024);
+    EXPECT_EQ(client.bottom, 577);
+    ASSERT_TRUE(headless::lastFrame().has_value());
+    EXPECT_EQ(headless::lastFrame()->width, 1024);
+    EXPECT_EQ(headless::lastFrame()->height, 577);
+}
 
 TEST(WinMain, TheFirstPaintDrawsTheTitleBeforeTheLoop)
 {

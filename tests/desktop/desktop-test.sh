@@ -122,26 +122,122 @@ start_wm() { start_window_manager openbox openbox --sm-disable; }
 # weston with its X11 backend, nested in the private X server: a Wayland desktop with a seat, whose
 # window takes the keys xdotool types and passes them to the focused Wayland window. The game is
 # then told to use Wayland.
-weston_window=""
+# start_weston [WIDTH HEIGHT]: its output's size, 1600 x 1000 unless given.
+nested_window=""
 weston_extra=()  # more of weston's options, for a case that needs another output
 start_weston() {
   command -v weston >/dev/null || { echo "skipped: weston is not installed"; exit 77; }
   # The pixman renderer: drawing the desktop with OpenGL in software would cost every test running
   # beside this one.
-  weston --backend=x11-backend.so --use-pixman --socket=wayland-test --width=1600 --height=1000 --idle-time=0 \
+  weston --backend=x11-backend.so --use-pixman --socket=wayland-test --width="${1:-1600}" --height="${2:-1000}" --idle-time=0 \
     "${weston_extra[@]}" >"$work/weston.log" 2>&1 &
   pids+=($!)
   weston_pid=$!
   for _ in $(seq 100); do
-    weston_window=$(xwininfo -root -children 2>/dev/null | awk '/"Weston Compositor/{print $1; exit}')
-    [ -S "$XDG_RUNTIME_DIR/wayland-test" ] && [ -n "$weston_window" ] && break
+    nested_window=$(xwininfo -root -children 2>/dev/null | awk '/"Weston Compositor/{print $1; exit}')
+    [ -S "$XDG_RUNTIME_DIR/wayland-test" ] && [ -n "$nested_window" ] && break
     sleep 0.1
   done
-  [ -n "$weston_window" ] || { echo "FAIL: weston did not start"; cat "$work/weston.log"; exit 1; }
+  [ -n "$nested_window" ] || { echo "FAIL: weston did not start"; cat "$work/weston.log"; exit 1; }
   # The X keyboard focus goes to weston once, before any Wayland window: weston drops its own
   # keyboard focus whenever its X window loses the X focus, and gives it back unreliably.
-  xdotool mousemove 800 500 windowfocus --sync "$weston_window" 2>/dev/null
+  xdotool mousemove 800 500 windowfocus --sync "$nested_window" 2>/dev/null
   export WAYLAND_DISPLAY=wayland-test SDL_VIDEODRIVER=wayland
+}
+
+# A session bus of the test's own, for a compositor that wants one (mutter, kwin) and the tools that
+# talk to it; the game itself is started without it.
+bus_address=""
+start_session_bus() {
+  command -v dbus-daemon >/dev/null || { echo "skipped: dbus-daemon is not installed"; exit 77; }
+  dbus-daemon --session --nofork --address="unix:path=$work/bus" --print-address=3 3>"$work/bus.address" \
+    >"$work/bus.log" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 100); do
+    [ -s "$work/bus.address" ] && break
+    sleep 0.1
+  done
+  bus_address=$(head -1 "$work/bus.address")
+  [ -n "$bus_address" ] || { echo "FAIL: no session bus"; cat "$work/bus.log"; exit 1; }
+}
+
+# Waits for the Wayland socket and the X window (named like $1) of a compositor nested in the
+# private X server, gives that window the X keyboard focus and tells the game to use Wayland.
+nested_compositor_ready() {
+  local name=$1 log=$2
+  for _ in $(seq 300); do
+    nested_window=$(xwininfo -root -children 2>/dev/null | awk -v name="\"$name" 'index($0, name) {print $1; exit}')
+    [ -S "$XDG_RUNTIME_DIR/wayland-test" ] && [ -n "$nested_window" ] && break
+    sleep 0.1
+  done
+  [ -n "$nested_window" ] || { echo "FAIL: $name did not start"; cat "$log"; exit 1; }
+  xdotool mousemove 800 500 windowfocus --sync "$nested_window" 2>/dev/null
+  export WAYLAND_DISPLAY=wayland-test SDL_VIDEODRIVER=wayland
+}
+
+# GNOME's compositor, mutter, nested in the private X server with a 1600 x 1000 output; Super+F
+# makes a window full screen (GNOME leaves that key unbound: its setting is given here).
+start_mutter() {
+  command -v mutter >/dev/null || { echo "skipped: mutter is not installed"; exit 77; }
+  start_session_bus
+  mkdir -p "$work/config/glib-2.0/settings"
+  printf "[org/gnome/desktop/wm/keybindings]\ntoggle-fullscreen=['<Super>f']\n" >"$work/config/glib-2.0/settings/keyfile"
+  DBUS_SESSION_BUS_ADDRESS=$bus_address XDG_CONFIG_HOME="$work/config" GSETTINGS_BACKEND=keyfile \
+    MUTTER_DEBUG_DUMMY_MODE_SPECS=1600x1000 mutter --wayland --nested --no-x11 --wayland-display=wayland-test \
+    >"$work/mutter.log" 2>&1 &
+  pids+=($!)
+  nested_compositor_ready mutter "$work/mutter.log"
+}
+
+# KDE's compositor, kwin_wayland, nested in the private X server with a 1600 x 1000 output, drawn
+# with QPainter (OpenGL in software would cost every test running beside this one). Debian gives
+# its binary the file capability cap_sys_resource, which a process here cannot gain, so that it
+# does not start; a copy without it runs the same.
+start_kwin() {
+  local tool
+  for tool in kwin_wayland dbus-send; do
+    command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
+  done
+  start_session_bus
+  cp "$(command -v kwin_wayland)" "$work/kwin_wayland"
+  DBUS_SESSION_BUS_ADDRESS=$bus_address KWIN_COMPOSE=Q "$work/kwin_wayland" --x11-display "$DISPLAY" \
+    --socket wayland-test --width 1600 --height 1000 >"$work/kwin.log" 2>&1 &
+  pids+=($!)
+  nested_compositor_ready "KDE Wayland Compositor" "$work/kwin.log"
+}
+
+# Runs the JavaScript $1 in kwin, on the game's window as `w` (once per call; kwin prints what it
+# says to its log).
+kwin_script() {
+  printf 'for (const w of workspace.clientList()) if (w.caption === "%s") { %s }\n' "$title" "$1" >"$work/kwin.js"
+  local call=(dbus-send --session --dest=org.kde.KWin --print-reply /Scripting)
+  DBUS_SESSION_BUS_ADDRESS=$bus_address "${call[@]}" org.kde.kwin.Scripting.unloadScript string:test >/dev/null 2>&1
+  DBUS_SESSION_BUS_ADDRESS=$bus_address "${call[@]}" org.kde.kwin.Scripting.loadScript string:"$work/kwin.js" \
+    string:test >/dev/null
+  DBUS_SESSION_BUS_ADDRESS=$bus_address "${call[@]}" org.kde.kwin.Scripting.start >/dev/null
+}
+# What kwin says of the game's window: "app_id WIDTHxHEIGHT active minimised full-screen".
+kwin_window() {
+  local before
+  before=$(grep -c '^js: game ' "$work/kwin.log")
+  kwin_script 'print("game " + w.desktopFileName + " " + w.frameGeometry.width + "x" + w.frameGeometry.height +
+    " " + (workspace.activeClient === w) + " " + w.minimized + " " + w.fullScreen);'
+  for _ in $(seq 50); do
+    [ "$(grep -c '^js: game ' "$work/kwin.log")" -gt "$before" ] && break
+    sleep 0.1
+  done
+  grep '^js: game ' "$work/kwin.log" | tail -1 | cut -d' ' -f3-
+}
+# Waits up to 10 s for kwin to say $1 (a pattern) of the game's window.
+wait_kwin_window() {
+  local said
+  for _ in $(seq 20); do
+    said=$(kwin_window)
+    [[ $said == $1 ]] && return 0
+    sleep 0.5
+  done
+  echo "$said"
+  return 1
 }
 
 # icewm: a window manager that reads the Motif hints' functions (openbox keeps its maximise button
@@ -728,6 +824,56 @@ run_measure() {
   pass "measurements taken"
 }
 
+# Screens smaller than the game's window, with and without a window manager, and one where it just
+# fits: the window opens on the screen (only the frame's side borders may hang off the edges, as a
+# maximised window's do), and where it fits its client area is the full 1280 x 720.
+run_small_screen() {
+  local row screen manager want wid x y w h extents left
+  for row in "1024x600 none -" "1024x600 openbox -" "1366x768 openbox 1280x720"; do
+    read -r screen manager want <<<"$row"
+    start_x "$screen"
+    [ "$manager" = openbox ] && start_wm
+    local manager_pid=${pids[-1]}
+    start_game
+    wid=$(wait_window 60) || { fail "$screen, $manager: no window"; return; }
+    read -r x y <<<"$(xwininfo -id "$wid" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} END{print x, y}')"
+    read -r w h <<<"$(client_size "$wid" | tr x ' ')"
+    extents=$(xprop -id "$wid" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= //p' | tr -d ,)
+    left=${extents%% *}
+    left=${left:-0}
+    if [ "$x" -ge 0 ] && [ "$y" -ge 0 ] && [ $((x + w)) -le $((${screen%x*} + left)) ] && [ $((y + h)) -le "${screen#*x}" ]; then
+      pass "$screen, window manager $manager: client ${w}x${h} at $x,$y is on the screen"
+    else
+      fail "$screen, window manager $manager: client ${w}x${h} at $x,$y (frame ${extents:-none}) runs off the screen"
+    fi
+    [ "$want" = - ] || { [ "${w}x${h}" = "$want" ] && pass "$screen: the full $want" || fail "$screen: ${w}x${h}, not $want"; }
+    wait_title "$wid" 30 && pass "$screen: the title is drawn" || fail "$screen: no title"
+    kill "$game_pid"; wait "$game_pid" 2>/dev/null
+    [ "$manager" = openbox ] && kill "$manager_pid"
+    kill "$(cat "$work/xvfb.pid")"; wait "$(cat "$work/xvfb.pid")" 2>/dev/null
+    : >"$work/display"
+  done
+  : >"$work/game.log"
+}
+
+# weston's default-sized output, smaller than the game's window: the whole window fits it, the
+# battle's ground at the bottom of the client area included.
+run_wayland_small() {
+  start_x
+  start_weston 1024 600
+  start_game
+  nested_shows title 60 title_shown || { fail "no title on weston: $(cat "$work/game.log")"; return; }
+  xdotool key Return
+  nested_shows levelstart 30 ground_at_the_bottom && pass "the battle's ground shows at the bottom of the output" \
+    || fail "no ground at the bottom of the output (yellow share there $(bottom_yellow levelstart))"
+}
+# Share of yellow in the bottom 3% of shot $1.
+bottom_yellow() {
+  convert "$work/$1.png" -gravity south -crop 100%x3%+0+0 +repage -fuzz 20% -fill white -opaque "#ffff00" \
+    -fill black +opaque white -colorspace gray -format "%[fx:mean]" info:
+}
+ground_at_the_bottom() { gt "$(bottom_yellow levelstart)" 0.5; }
+
 # The game's lines on stderr and stdout, and whether they are exactly one line matching $1.
 one_line() { [ "$(wc -l <"$work/game.log")" -eq 1 ] && grep -qE "$1" "$work/game.log"; }
 
@@ -757,7 +903,7 @@ run_wayland_gone() {
   start_x
   start_weston
   start_game
-  weston_shows title 60 title_shown || { fail "no title on weston: $(cat "$work/game.log")"; return; }
+  nested_shows title 60 title_shown || { fail "no title on weston: $(cat "$work/game.log")"; return; }
   kill -0 "$game_pid" 2>/dev/null || { fail "the game ended on weston: $(cat "$work/game.log")"; return; }
   kill -9 "$weston_pid"
   wait_exit 2
@@ -879,13 +1025,13 @@ run_nodesktop() {
   : >"$work/game.log"
 }
 
-# Shots of weston's window, $2 seconds at most, until the command $3... holds for shot $1.
-weston_shows() {
+# Shots of the nested compositor's window, $2 seconds at most, until the command $3... holds for shot $1.
+nested_shows() {
   local name=$1 limit=$2 until
   shift 2
   until=$(( $(now_ms) + limit * 1000 ))
   while [ "$(now_ms)" -lt "$until" ]; do
-    shot "$weston_window" "$name"
+    shot "$nested_window" "$name"
     "$@" && return 0
     sleep 0.2
   done
@@ -900,26 +1046,258 @@ yellow_share() {
 ground_shown() { gt "$(yellow_share levelstart)" 0.01; }
 menu_shown() { gt "$(white_middle menu)" 0.001; }
 
+# Where the game's client area lies in a shot of a desktop whose background is not black: the box
+# of the shot's pure black pixels (the title's and the high-score table's edges are black), specks
+# of the desktop's own left out, as "x y width height".
+black_box() {
+  convert "$work/$1.png" -fill white -opaque black -fill black +opaque white -morphology Open Square:2 -trim \
+    -format "%X %Y %w %h" info: 2>/dev/null | tr -d '+'
+}
+black_size() { local x y w h; read -r x y w h <<<"$(black_box "$1")"; echo "${w}x${h}"; }
+# Waits up to $3 s for the game's client area in shots of window $1 to be $2 (WIDTHxHEIGHT).
+wait_black_size() {
+  local until=$(( $(now_ms) + $3 * 1000 ))
+  while [ "$(now_ms)" -lt "$until" ]; do
+    shot "$1" sized
+    [ "$(black_size sized)" = "$2" ] && return 0
+    sleep 0.2
+  done
+  return 1
+}
+
+# A click where the pointer arrives from elsewhere, as a hand moves it: a nested compositor follows
+# the pointer only once it has entered its window, and acts on motion, not on a pointer just put
+# somewhere. The private X server's far corner lies outside every nested desktop.
+click_at() {
+  xdotool mousemove 1910 1070; sleep 0.1
+  xdotool mousemove $(($1 - 40)) $(($2 + 30)); sleep 0.1
+  xdotool mousemove "$1" "$2"; sleep 0.2
+  xdotool click "${3:-1}"
+}
+
+# libdecor's frame (weston and mutter leave frames to the client) offers a maximise button and a
+# double click on its title bar: the game's frame has no maximise, so either comes back to the
+# window's own size at once (round after round: the refusal once raced weston's own state).
+refuse_libdecor_maximise() {
+  local window=$1 x y w h round
+  for round in 1 2 3; do
+    shot "$window" framed
+    read -r x y w h <<<"$(black_box framed)"
+    # The title bar is 24 pixels tall above the client area; its maximise button 48 in from the right.
+    if [ "$round" = 2 ]; then
+      click_at $((x + w / 2)) $((y - 12)); xdotool click 1
+      what="a double click on the title bar"
+    else
+      click_at $((x + w - 48)) $((y - 12))
+      what="the frame's maximise button"
+    fi
+    sleep 1
+    wait_black_size "$window" "${w}x${h}" 10 && pass "round $round: $what leaves the window at ${w}x${h}" \
+      || fail "round $round: $what left the window at $(black_size sized), not ${w}x${h}"
+  done
+}
+
+# The game with its Wayland requests and events logged to protocol.log: what it asked of the
+# compositor can be read back, and it answers a little later, as on a busy machine.
+start_game_logging_protocol() {
+  WAYLAND_DEBUG=1 "$game" >"$work/game.log" 2>"$work/protocol.log" &
+  game_pid=$!
+  pids+=("$game_pid")
+}
+
+# On weston the frame's maximise never takes.
+run_wayland_maximize() {
+  start_x
+  start_weston
+  start_game_logging_protocol
+  nested_shows title 60 title_shown || { fail "no title on weston: $(cat "$work/game.log")"; return; }
+  [ "$(black_size title)" = 1280x720 ] && pass "the client area is 1280x720" || fail "client area $(black_size title)"
+  refuse_libdecor_maximise "$nested_window"
+  local asked
+  asked=$(grep -c 'xdg_toplevel@[0-9]*\.set_maximized()' "$work/protocol.log")
+  [ "$asked" -eq 3 ] && pass "the frame asked to maximise 3 times" || fail "the frame asked to maximise $asked times, not 3"
+  kill -0 "$game_pid" 2>/dev/null && pass "still running" || fail "the game ended"
+}
+
 # The game on a Wayland desktop: its window and title, keys, the menu's QUIT with status 0.
 run_wayland() {
   start_x
   start_weston
   start_game
-  weston_shows title 60 title_shown && pass "the title is shown on weston" \
+  nested_shows title 60 title_shown && pass "the title is shown on weston" \
     || { fail "no title on weston: $(cat "$work/game.log")"; return; }
   expect_no_opengl
+  play_and_quit weston
+}
+
+# On the nested desktop $1, typed into its window: Enter starts a game, Escape opens the menu, and
+# its QUIT ends the game with status 0.
+play_and_quit() {
   xdotool key Return
-  weston_shows levelstart 30 ground_shown && pass "Enter starts a game on weston" \
-    || fail "no level start after Enter (yellow share $(yellow_share levelstart))"
+  nested_shows levelstart 30 ground_shown && pass "Enter starts a game on $1" \
+    || fail "no level start after Enter on $1 (yellow share $(yellow_share levelstart))"
   sleep 0.5
   xdotool key Escape
-  weston_shows menu 30 menu_shown && pass "Escape opens the menu" || fail "no menu after Escape"
+  nested_shows menu 30 menu_shown && pass "Escape opens the menu on $1" || fail "no menu after Escape on $1"
   sleep 0.5
   # Up from RESUME wraps round to QUIT: one move, which the menu's repeat delay cannot swallow
   # when a loaded machine hands the keys over together.
   xdotool key Up; sleep 0.5
   xdotool key Return
-  expect_clean_exit "QUIT on weston"
+  expect_clean_exit "QUIT on $1"
+}
+
+# The app_id the game gave its window, from its logged requests.
+expect_app_id_asked() {
+  grep -q 'xdg_toplevel@[0-9]*\.set_app_id("example\.zembrik\.vantorel")' "$work/protocol.log" \
+    && pass "the window's app_id is the desktop entry's id" \
+    || fail "app_id: $(grep -o 'set_app_id([^)]*)' "$work/protocol.log" | head -1)"
+}
+
+# A second start on desktop $1 while the first runs ("$game", or the command $2...): status 0,
+# nothing printed, the first copy runs on.
+expect_quiet_second_start() {
+  local where=$1
+  shift
+  [ $# -gt 0 ] || set -- "$game"
+  "$@" >"$work/second.log" 2>&1 &
+  local second=$! status
+  wait_pid $second 30
+  status=$?
+  [ $status -eq 0 ] && pass "a second start on $where ends with status 0" || { fail "second start on $where: status $status"; kill $second 2>/dev/null; }
+  [ -s "$work/second.log" ] && fail "the second start printed: $(cat "$work/second.log")" || pass "and prints nothing"
+  kill -0 "$game_pid" 2>/dev/null && pass "the first copy runs on" || fail "the first copy ended"
+}
+
+# GNOME's compositor: the window and its app_id, no maximise (its key and libdecor's frame), a
+# 16:9 resize with its keyboard resizing, full screen and back, a second start, keys and QUIT.
+run_mutter() {
+  start_x
+  start_mutter
+  start_game_logging_protocol
+  nested_shows title 60 title_shown && pass "the title is shown on mutter" \
+    || { fail "no title on mutter: $(cat "$work/game.log")"; return; }
+  wait_black_size "$nested_window" 1280x720 10 && pass "the client area is 1280x720" || fail "client area $(black_size sized)"
+  expect_app_id_asked
+  click_at 800 500
+  xdotool key super+Up
+  sleep 1
+  wait_black_size "$nested_window" 1280x720 10 && pass "Super+Up leaves the window at 1280x720" \
+    || fail "Super+Up left the window at $(black_size sized)"
+  refuse_libdecor_maximise "$nested_window"
+  # Alt+F8 resizes with the arrow keys until Return.
+  xdotool key alt+F8; sleep 0.5
+  for _ in $(seq 12); do xdotool key Right; sleep 0.05; done
+  for _ in $(seq 3); do xdotool key Up; sleep 0.05; done
+  xdotool key Return
+  local size
+  wait_sixteen_by_nine "$nested_window" 10
+  size=$(black_size sized)
+  expect_sixteen_by_nine "mutter's keyboard resize" "$size"
+  xdotool key super+f
+  nested_shows fullscreen 10 covers_the_output && pass "Super+F makes the window full screen" \
+    || fail "not full screen after Super+F (black share $(black_share fullscreen))"
+  xdotool key super+f
+  # The window's 16:9 size again, within the pixel that rounding to 16:9 leaves open.
+  local until=$(( $(now_ms) + 10000 )) back=""
+  while [ "$(now_ms)" -lt "$until" ]; do
+    shot "$nested_window" sized
+    back=$(black_size sized)
+    new_sixteen_by_nine "$back" && within_a_pixel "$back" "$size" && break
+    sleep 0.2
+  done
+  new_sixteen_by_nine "$back" && within_a_pixel "$back" "$size" && pass "and Super+F again brings back $back" \
+    || fail "back from full screen: $back, not $size"
+  raise_through_a_launcher
+  play_and_quit mutter
+}
+
+# mutter raises a window only for a token of a launcher the user just used (GNOME's dock gives the
+# program it starts one): the launcher's stand-in ($helper) takes the focus with a window of its
+# own, and hands out a token for a key pressed in it; the second start, given it, raises the first
+# copy, which then takes the keys (the next Enter starts a game in it, not in the launcher).
+raise_through_a_launcher() {
+  [ -n "$helper" ] || { fail "no launcher given"; return; }
+  "$helper" >"$work/token" 2>"$work/launcher.log" &
+  local launcher=$!
+  pids+=("$launcher")
+  sleep 1
+  xdotool key space
+  for _ in $(seq 100); do
+    [ -s "$work/token" ] && break
+    xdotool key space; sleep 0.1
+  done
+  [ -s "$work/token" ] || { fail "no token from the launcher: $(cat "$work/launcher.log")"; return; }
+  shot "$nested_window" unfocused
+  local before
+  before=$(title_bar_colour unfocused)
+  XDG_ACTIVATION_TOKEN=$(head -1 "$work/token") expect_quiet_second_start mutter
+  nested_shows focused 10 title_bar_focused && pass "the first copy's frame shows it focused again" \
+    || fail "the first copy's title bar stayed $(title_bar_colour focused) (unfocused it was $before)"
+}
+# The colour of libdecor's title bar in shot $1, just left of the game's client area's top left:
+# its focused colour is #080706, its unfocused one #303030.
+title_bar_colour() {
+  local x y w h
+  read -r x y w h <<<"$(black_box "$1")"
+  convert "$work/$1.png" -format "%[hex:p{$((x + 8)),$((y - 12))}]" info: 2>/dev/null
+}
+title_bar_focused() { [ "$(title_bar_colour focused)" = 080706 ]; }
+covers_the_output() { gt "$(black_share fullscreen)" 0.9; }
+
+# Whether a client size WIDTHxHEIGHT keeps 16:9 within a pixel of rounding and is other than 1280 x 720.
+new_sixteen_by_nine() {
+  local w=${1%x*} h=${1#*x}
+  [ "$1" != 1280x720 ] && [ "$w" -ge 400 ] && [ $(( w * 9 - h * 16 )) -le 16 ] && [ $(( h * 16 - w * 9 )) -le 16 ]
+}
+# Whether sizes $1 and $2 (WIDTHxHEIGHT) differ by at most a pixel each way.
+within_a_pixel() {
+  local dw=$(( ${1%x*} - ${2%x*} )) dh=$(( ${1#*x} - ${2#*x} ))
+  [ "${dw#-}" -le 1 ] && [ "${dh#-}" -le 1 ]
+}
+expect_sixteen_by_nine() { new_sixteen_by_nine "$2" && pass "$1: client $2, 16:9" || fail "$1: client $2 is not a new 16:9 size"; }
+# Waits up to $2 s for the game's client area in shots of window $1 to settle at a new 16:9 size.
+wait_sixteen_by_nine() {
+  local until=$(( $(now_ms) + $2 * 1000 ))
+  while [ "$(now_ms)" -lt "$until" ]; do
+    shot "$1" sized
+    new_sixteen_by_nine "$(black_size sized)" && return 0
+    sleep 0.2
+  done
+  return 1
+}
+
+# KDE's compositor, driven and read through its scripting: the window and its app_id, no maximise
+# (its key and its call), a resize kept 16:9, full screen and back, a second start that restores
+# and raises the minimised first copy, keys and QUIT.
+run_kwin() {
+  start_x
+  start_kwin
+  start_game
+  nested_shows title 60 title_shown && pass "the title is shown on kwin" \
+    || { fail "no title on kwin: $(cat "$work/game.log")"; return; }
+  local said
+  said=$(wait_kwin_window "example.zembrik.vantorel 1280x720 true false false") \
+    && pass "kwin shows the window at 1280x720, active, its app_id the desktop entry's id" || fail "kwin says: $said"
+  click_at 800 500
+  xdotool key super+Prior
+  sleep 1
+  said=$(wait_kwin_window "* 1280x720 *") && pass "Meta+PgUp leaves the window at 1280x720" || fail "after Meta+PgUp: $said"
+  kwin_script 'w.setMaximize(true, true);'
+  sleep 1
+  said=$(wait_kwin_window "* 1280x720 *") && pass "kwin's maximise leaves the window at 1280x720" || fail "after maximise: $said"
+  kwin_script 'w.frameGeometry = {x: w.x, y: w.y, width: 1000, height: 700};'
+  said=$(wait_kwin_window "* 1000x562 *") && pass "a resize to 1000x700 ends at 1000x562" || fail "after a resize to 1000x700: $said"
+  kwin_script 'w.fullScreen = true;'
+  said=$(wait_kwin_window "* 1600x1000 * true") && pass "full screen fills the output" || fail "full screen: $said"
+  kwin_script 'w.fullScreen = false;'
+  said=$(wait_kwin_window "* 1000x562 * false") && pass "and leaving it brings back 1000x562" || fail "back from full screen: $said"
+  kwin_script 'w.minimized = true;'
+  said=$(wait_kwin_window "* false true *") || fail "the window did not minimise: $said"
+  expect_quiet_second_start kwin
+  said=$(wait_kwin_window "* true false false") && pass "the second start restored and raised the first copy" \
+    || fail "after the second start: $said"
+  play_and_quit kwin
 }
 
 # The game shows shared memory on Wayland: no OpenGL library or graphics driver is loaded for it,
@@ -943,15 +1321,8 @@ run_wayland_second() {
   start_x
   start_weston
   start_game
-  local first=$game_pid
-  weston_shows title 60 title_shown || { fail "no title on weston: $(cat "$work/game.log")"; return; }
-  "$game" >"$work/second.log" 2>&1 &
-  local second=$! status=124
-  wait_pid $second 15
-  status=$?
-  [ $status -eq 0 ] && pass "a second start on weston ends with status 0" || { fail "second start: status $status"; kill $second 2>/dev/null; }
-  [ -s "$work/second.log" ] && fail "the second start printed: $(cat "$work/second.log")" || pass "and prints nothing"
-  kill -0 "$first" 2>/dev/null && pass "the first copy runs on" || fail "the first copy ended"
+  nested_shows title 60 title_shown || { fail "no title on weston: $(cat "$work/game.log")"; return; }
+  expect_quiet_second_start weston
   xdotool keydown alt; sleep 0.1; xdotool key F4; sleep 0.1; xdotool keyup alt
   expect_clean_exit "Alt+F4 on weston"
 }
@@ -1042,20 +1413,79 @@ run_wayland_raise() {
   pids+=("$game_pid")
   wait_sway_focus focused 60 || { fail "no focused game window on sway: $(cat "$work/game.log")"; return; }
   expect_no_opengl
+  local app_id
+  app_id=$("${as_desktop_user[@]}" swaymsg -t get_tree 2>/dev/null |
+    jq -r --arg title "$title" '.. | objects | select(.name? == $title) | .app_id')
+  [ "$app_id" = example.zembrik.vantorel ] && pass "sway knows the window by the desktop entry's id" \
+    || fail "sway's app_id of the window: $app_id"
   "${as_desktop_user[@]}" swaymsg workspace 2 >/dev/null
   wait_sway_focus unfocused 10 && pass "another workspace takes the focus" || { fail "the focus stayed"; return; }
-  "${as_desktop_user[@]}" "$desktop_user_game" >"$work/second.log" 2>&1 &
-  local second=$! status
-  wait_pid $second 30
-  status=$?
-  [ $status -eq 0 ] && pass "a second start on sway ends with status 0" || { fail "second start: status $status"; kill $second 2>/dev/null; }
-  [ -s "$work/second.log" ] && fail "the second start printed: $(cat "$work/second.log")" || pass "and prints nothing"
+  expect_quiet_second_start sway "${as_desktop_user[@]}" "$desktop_user_game"
   wait_sway_focus focused 10 && pass "the first copy is raised and has the focus" || fail "the first copy was not raised"
   local shown
   shown=$("${as_desktop_user[@]}" swaymsg -t get_workspaces 2>/dev/null | jq -r '.[] | select(.focused) | .name')
   [ "$shown" = 1 ] && pass "its workspace is shown again" || fail "workspace shown: $shown"
   "${as_desktop_user[@]}" swaymsg "[title=\"^$title\$\"] kill" >/dev/null
   expect_clean_exit "closing through sway"
+}
+
+# Keys from virtual keyboards (wtype) on sway. Every wtype brings a keyboard of its own with its own
+# keymap, which comes and goes with it, so the game's seat changes keyboard and keymap under it,
+# and loses its last keyboard and gains one again. One holds a key as the game starts: SDL read
+# that key by a layout no modifiers event had told it yet (SIGSEGV, every time). A wtype that cannot
+# read its text (an umlaut in the C locale) goes before it sends any keymap. No key, keymap or seat
+# change ends the game, and the keys still steer it to the menu's QUIT, status 0. (The seat's
+# keyboard is kept by a wtype that waits before typing a key the game ignores: the keyboard of a
+# wtype that comes alone is gone before the game hears of it.)
+run_sway_keys() {
+  command -v wtype >/dev/null || { echo "skipped: wtype is not installed"; exit 77; }
+  start_sway
+  "${as_desktop_user[@]}" wtype -P Left -s 4000 -p Left >"$work/wtype.log" 2>&1 &
+  local keyboard=$!
+  pids+=("$keyboard")
+  sleep 0.5
+  "${as_desktop_user[@]}" "$desktop_user_game" >"$work/game.log" 2>&1 &
+  game_pid=$!
+  pids+=("$game_pid")
+  if ! wait_sway_focus focused 60; then
+    if kill -0 "$game_pid" 2>/dev/null; then fail "no focused game window on sway"
+    else wait "$game_pid"; fail "the game ended with status $? as it started with a key held: $(tail -5 "$work/game.log")"; fi
+    return
+  fi
+  local keys what round
+  for keys in "started" "without-keymap" "stays" "-M shift -k a -m shift" "-M ctrl -M alt -k Left -m alt -m ctrl" \
+              "-k Return" "-k 1" "-k Escape"; do
+    case "$keys" in
+      started)
+        wait "$keyboard"
+        what="a key held as the game starts, and the seat's last keyboard going" ;;
+      without-keymap)
+        for round in 1 2 3 4 5; do
+          "${as_desktop_user[@]}" wtype -P Left -s 300 -p Left >>"$work/wtype.log" 2>&1 &
+          sleep 0.1
+          "${as_desktop_user[@]}" wtype "ü" >>"$work/wtype.log" 2>&1
+          wait $!
+        done
+        what="keyboards without a keymap coming and going while a key is held" ;;
+      stays)
+        "${as_desktop_user[@]}" wtype -s 60000 -k F13 >>"$work/wtype.log" 2>&1 &
+        keyboard=$!
+        pids+=("$keyboard")
+        what="a keyboard coming to stay" ;;
+      *)
+        # shellcheck disable=SC2086
+        "${as_desktop_user[@]}" wtype $keys >>"$work/wtype.log" 2>&1
+        what="wtype $keys" ;;
+    esac
+    sleep 0.7
+    kill -0 "$game_pid" 2>/dev/null && pass "the game runs on after $what" \
+      || { wait "$game_pid"; fail "$what ended the game with status $?: $(tail -5 "$work/game.log")"; return; }
+  done
+  # Escape opened the menu over the game Return started: Up wraps round to QUIT.
+  "${as_desktop_user[@]}" wtype -k Up >>"$work/wtype.log" 2>&1
+  sleep 0.5
+  "${as_desktop_user[@]}" wtype -k Return >>"$work/wtype.log" 2>&1
+  expect_clean_exit "QUIT typed with wtype on sway"
 }
 
 # On sway with its output scaled by 2, the game's window floating (in a tile sway centres the
@@ -1183,7 +1613,7 @@ run_environment() {
     || pass "the player's compose table is kept"
   start_weston
   start_watched_game "$work/wayland.log"
-  weston_shows title 60 title_shown || { fail "no title on weston: $(cat "$work/game.log")"; return; }
+  nested_shows title 60 title_shown || { fail "no title on weston: $(cat "$work/game.log")"; return; }
   quit_from_title "" weston
   expect_environment "$work/wayland.log" weston
   grep -q '^opened .*/Compose$' "$work/wayland.log" && fail "weston: the locale's compose table was read" \
@@ -1221,7 +1651,7 @@ run_debugger() {
   quit_from_title "$wid" X11
   start_weston
   start_game
-  weston_shows title 60 title_shown || { fail "no title on weston: $(cat "$work/game.log")"; return; }
+  nested_shows title 60 title_shown || { fail "no title on weston: $(cat "$work/game.log")"; return; }
   expect_debugger weston
   quit_from_title "" weston
 }
@@ -1408,7 +1838,7 @@ weston_client_box() {
   weston_pointer_sync
   xdotool mousemove 800 12
   sleep 0.5
-  shot "$weston_window" "$1"
+  shot "$nested_window" "$1"
   convert "$work/$1.png" -crop "+0+$panel" +repage -fill white +opaque "#000000" -format "%@" info: |
     tr 'x+' '  ' | awk -v panel="$panel" '{print $1, $2, $3, $4 + panel}'
 }
@@ -1430,7 +1860,7 @@ run_wayland_drag() {
   start_x
   start_weston
   start_game
-  weston_shows title 60 title_shown || { fail "no title on weston: $(cat "$work/game.log")"; return; }
+  nested_shows title 60 title_shown || { fail "no title on weston: $(cat "$work/game.log")"; return; }
   local w h x y drag want got
   read -r w h x y < <(weston_client_box before)
   [ "$w x $h" = "1280 x 720" ] || { fail "the window opened at ${w}x$h"; return; }
@@ -1458,7 +1888,7 @@ run_wayland_scale2() {
   weston_extra=(--width=1400 --height=900 --scale=2)
   start_weston
   start_game
-  weston_shows title 120 title_shown || { fail "no title on weston: $(cat "$work/game.log")"; return; }
+  nested_shows title 120 title_shown || { fail "no title on weston: $(cat "$work/game.log")"; return; }
   replay_frames 2560 1440 192
   local w h x y
   for _ in $(seq 20); do
@@ -1565,7 +1995,7 @@ run_still() { start_x; start_wm; run_still_tests X11; }
 run_wayland_still() {
   start_x
   start_weston
-  STILL_FRAME_OUTPUT_WINDOW=$weston_window run_still_tests weston
+  STILL_FRAME_OUTPUT_WINDOW=$nested_window run_still_tests weston
 }
 
 "run_${case_name}"

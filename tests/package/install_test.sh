@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Debian package as a player gets it: built by scripts/package.sh, clean under lintian, installed
 # with apt on this machine, started from its desktop entry on a private X server (window, title, its
-# sounds found beside its executable and heard), and purged again, leaving the machine as it was.
+# sounds found beside its executable and heard) and on a Wayland desktop (the window's app_id), and
+# purged again, leaving the machine as it was.
 # Needs root; one run at a time on the machine (a lock around everything that touches the system).
 # Usage: install_test.sh SOURCE_DIR BUILD_DIR
 set -euo pipefail
@@ -15,7 +16,8 @@ lock=/var/lock/vantorel-package-test.lock
 
 skip() { echo "skipped: $*"; exit 77; }
 [ "$(id -u)" -eq 0 ] || skip "installing the package needs root (CI runs this as root)"
-for tool in apt-get dpkg-deb flock lintian appstreamcli desktop-file-validate file man Xvfb xdotool xprop xwininfo; do
+for tool in apt-get dpkg-deb flock lintian appstreamcli desktop-file-validate file man Xvfb xdotool xprop xwininfo \
+  sway swaymsg jq setpriv; do
   command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/install-deps.sh test installs it)"
 done
 
@@ -244,6 +246,49 @@ else
 fi
 kill "$game_pid" 2>/dev/null || true
 wait "$game_pid" 2>/dev/null || true
+
+# ---- On a Wayland desktop (sway, headless): the window's app_id is the desktop entry's id, by
+# which docks and task switchers find its name and icon. sway refuses to run as root: it and the
+# installed game run as nobody, in a folder of nobody's own. ----
+desktop_home="$work/wayland"
+mkdir -p "$desktop_home/runtime"
+chmod 711 "$work"
+chmod 700 "$desktop_home" "$desktop_home/runtime"
+printf 'output HEADLESS-1 resolution 1600x1000\nxwayland disable\n' >"$desktop_home/sway.conf"
+chown -R nobody: "$desktop_home"
+nobody_env=(env -i PATH="$PATH" HOME="$desktop_home" XDG_RUNTIME_DIR="$desktop_home/runtime")
+as_nobody=(setpriv --reuid="$(id -u nobody)" --regid="$(id -g nobody)" --clear-groups)
+"${nobody_env[@]}" WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
+  "${as_nobody[@]}" sway -c "$desktop_home/sway.conf" >"$work/sway.log" 2>&1 9>&- &
+pids+=($!)
+sway_socket=""
+for _ in $(seq 100); do
+  sway_socket=$(find "$desktop_home/runtime" -maxdepth 1 -type s -name 'sway-ipc.*' | head -1)
+  display=$(find "$desktop_home/runtime" -maxdepth 1 -type s -name 'wayland-*' | head -1)
+  [ -n "$sway_socket" ] && [ -n "$display" ] && break
+  sleep 0.1
+done
+if [ -n "$sway_socket" ] && [ -n "$display" ]; then
+  on_sway=("${nobody_env[@]}" SWAYSOCK="$sway_socket" WAYLAND_DISPLAY="$(basename "$display")")
+  "${on_sway[@]}" SDL_VIDEODRIVER=wayland SDL_AUDIODRIVER=dummy "${as_nobody[@]}" "${command[@]}" \
+    >"$work/game.log" 2>&1 9>&- &
+  game_pid=$!
+  pids+=("$game_pid")
+  app_id=""
+  for _ in $(seq 300); do
+    app_id=$("${on_sway[@]}" "${as_nobody[@]}" swaymsg -t get_tree 2>/dev/null |
+      jq -r --arg title "$title" '.. | objects | select(.name? == $title) | .app_id' || true)
+    [ -n "$app_id" ] && break
+    sleep 0.1
+  done
+  [ "$app_id" = "$id" ] && pass "on sway the window's app_id is the desktop entry's id, $id" \
+    || fail "on sway the window's app_id is \"$app_id\", not $id"
+  kill "$game_pid" 2>/dev/null || true
+  wait "$game_pid" 2>/dev/null || true
+else
+  cat "$work/sway.log"
+  fail "sway did not start"
+fi
 
 # ---- Removed again, and nothing of it left ----
 if remove_package; then

@@ -60,6 +60,31 @@ TEST_F(Harness, ARunningCopyIsFoundRestoredAndBroughtForward)
     EXPECT_EQ(copy->showCommand, SW_SHOWNORMAL);
 }
 
+// On a desktop smaller than the window asked for, the default procedure's limits keep it at the
+// largest size the frame can be dragged to (20 pixels past a 1024 x 600 work area, and past the task
+// bar's 40 below it), and a position left to the system starts it at the work area's corner.
+TEST_F(Harness, AWindowOpensWithinASmallWorkArea)
+{
+    platform::headless::Settings settings;
+    settings.workArea = RECT{0, 0, 1024, 600};
+    ASSERT_TRUE(platform::headless::configure(settings));
+    const HWND hwnd = makeWindow("TestClass", 1296, 759);
+    ASSERT_NE(hwnd, nullptr);
+    RECT outer{};
+    GetWindowRect(hwnd, &outer);
+    EXPECT_EQ(outer.left, 0);
+    EXPECT_EQ(outer.top, 0);
+    EXPECT_EQ(outer.right, 1044);
+    EXPECT_EQ(outer.bottom, 660);
+}
+
+TEST_F(Harness, AnEmptyWorkAreaIsRefused)
+{
+    platform::headless::Settings settings;
+    settings.workArea = RECT{0, 0, 0, 600};
+    EXPECT_FALSE(platform::headless::configure(settings));
+}
+
 TEST_F(Harness, ComInitialisationsAreCounted)
 {
     EXPECT_EQ(CoInitialize(nullptr), S_OK);

@@ -2,6 +2,7 @@
 // closing and finding.
 #include <atomic>
 #include <thread>
+#include <utility>
 
 #include "WindowFixture.h"
 
@@ -162,18 +163,35 @@ TEST_F(Windows, MoveWindowSendsTheNewClientSizeOnlyWhenItChanges)
     EXPECT_TRUE(sizesReceived().empty());
 }
 
-// Windows asks for the tracking limits (WM_GETMINMAXINFO) on every move and keeps the new size
-// within them; our layer asks only at creation and during a sizing drag. Windows is right; the
-// game's only MoveWindow asks for its start-up size, which is above the game's minimum, and a
-// desktop smaller than that is the desktop's to handle on Linux.
-TEST_F(WindowsWineDiffers, MoveWindowSendsOnlyTheNewClientSize)
+// Windows keeps a window within the tracking limits its procedure answers (WM_GETMINMAXINFO),
+// when it is made and on every move: never larger, nor smaller, than they say.
+TEST_F(Windows, CreationAndMovesKeepTheTrackingLimits)
 {
-    const HWND hwnd = makeWindow("TestClass", 1280, 720);
+    answer = [](HWND, UINT m, WPARAM, LPARAM l) -> std::optional<LRESULT> {
+        if (m != WM_GETMINMAXINFO) return std::nullopt;
+        auto* limits = reinterpret_cast<MINMAXINFO*>(l);
+        limits->ptMaxTrackSize = POINT{900, 600};
+        limits->ptMinTrackSize = POINT{300, 200};
+        return 0;
+    };
+    const auto outerSize = [](HWND hwnd) {
+        RECT r{};
+        GetWindowRect(hwnd, &r);
+        return std::pair<LONG, LONG>(r.right - r.left, r.bottom - r.top);
+    };
+    const HWND large = makeWindow("TestClass", 1296, 759);
+    ASSERT_NE(large, nullptr);
+    EXPECT_EQ(outerSize(large), (std::pair<LONG, LONG>(900, 600)));
+    const HWND small = makeWindow("TestClass", 120, 90);
+    ASSERT_NE(small, nullptr);
+    EXPECT_EQ(outerSize(small), (std::pair<LONG, LONG>(300, 200)));
+
     RECT outer{};
-    GetWindowRect(hwnd, &outer);
+    GetWindowRect(large, &outer);
     received.clear();
-    ASSERT_TRUE(MoveWindow(hwnd, outer.left, outer.top, 1296, 759, FALSE));
-    EXPECT_EQ(messagesReceived(), std::vector<UINT>{WM_SIZE});
+    ASSERT_TRUE(MoveWindow(large, outer.left, outer.top, 1500, 100, FALSE));
+    EXPECT_EQ(outerSize(large), (std::pair<LONG, LONG>(900, 200)));
+    EXPECT_EQ(messagesReceived(), (std::vector<UINT>{WM_GETMINMAXINFO, WM_SIZE}));
 }
 
 TEST_F(Windows, MoveWindowWithoutRepaintLeavesTheRegionAlone)
