@@ -12,7 +12,7 @@
 namespace platform::desktop {
 namespace {
 
-// A second start that reached no running copy, though one holds the channel.
+// A second start that could not get the running copy's answer, though a copy holds the channel.
 constexpr char kNoAnswerLine[] = "vantorel: the game is already running but does not answer; its window was not brought to the front";
 
 // A second copy's handle for the running copy's window; never a window of this process.
@@ -62,17 +62,16 @@ HWND ForeignCopy::findCopy(const char* className, const char* title)
     }
     // A copy runs, and a second window would break the one-copy rule: this start ends here, with its
     // requests to the running copy failing, and says why.
-    reportStartFailure(kNoAnswerLine);
+    noAnswer();
     return foreignHandle();
 }
 
 BOOL ForeignCopy::copyPlacement(HWND hwnd, WINDOWPLACEMENT* placement)
 {
-    if (hwnd != foreignHandle() || !placement) return FALSE;
-    const int showCmd = link_.send(InstanceRequest::Placement);
-    if (showCmd == 0) return FALSE;
+    // Answered as the running copy took the call.
+    if (hwnd != foreignHandle() || !placement || !link_.connected()) return FALSE;
     placement->flags = 0;
-    placement->showCmd = static_cast<UINT>(showCmd);
+    placement->showCmd = static_cast<UINT>(link_.placement());
     placement->ptMinPosition = POINT{-1, -1};
     placement->ptMaxPosition = POINT{-1, -1};
     placement->rcNormalPosition = RECT{0, 0, 0, 0};  // not told across processes
@@ -84,13 +83,20 @@ BOOL ForeignCopy::showCopy(HWND hwnd, int command)
     if (hwnd != foreignHandle()) return FALSE;
     // Restoring is all a second copy asks; other commands are not passed on.
     if (command != SW_RESTORE && command != SW_SHOWNORMAL) return FALSE;
-    return link_.send(InstanceRequest::Restore) != 0 ? TRUE : FALSE;
+    return link_.restore() ? TRUE : noAnswer();
 }
 
 BOOL ForeignCopy::bringCopyToFront(HWND hwnd)
 {
     if (hwnd != foreignHandle()) return FALSE;
-    return link_.send(InstanceRequest::Foreground, currentActivationToken()) != 0 ? TRUE : FALSE;
+    return link_.raise(currentActivationToken()) ? TRUE : noAnswer();
+}
+
+BOOL ForeignCopy::noAnswer()
+{
+    if (!noAnswerReported_) reportStartFailure(kNoAnswerLine);
+    noAnswerReported_ = true;
+    return FALSE;
 }
 
 }  // namespace platform::desktop

@@ -41,7 +41,12 @@ public:
     BOOL bringCopyToFront(HWND hwnd) override;
 
 private:
+    // The running copy was found but did not answer, or stopped answering before it confirmed the
+    // raise: the start failed, since the window it was for did not come to the front. Says so once.
+    BOOL noAnswer();
+
     InstanceLink link_;
+    bool noAnswerReported_ = false;
 };
 
 }  // namespace platform::desktop

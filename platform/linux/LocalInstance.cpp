@@ -17,6 +17,7 @@
 #include <cstring>
 
 #include "platform/linux/PrivateDirectory.h"
+#include "platform/win32.h"
 
 namespace platform::desktop {
 namespace {
@@ -32,11 +33,11 @@ constexpr int kBacklog = 16;
 
 // The second copy's side. The running copy takes calls and answers once a pass (16 ms at 60 Hz),
 // so these are generous, and they bound a start that meets a copy that hangs.
-constexpr int kReachWaitMs = 5000;      // for a copy that holds the lock to take the call
+constexpr int kReachWaitMs = 5000;      // for a copy that holds the lock to take the call and answer
 constexpr int kConnectSliceMs = 100;    // one wait in the queue of callers, between looks at the lock
 constexpr int kWriteWaitMs = 1000;
-constexpr int kAnswerWaitMs = 2000;
-constexpr int kConnectRetryMs = 10;     // before calling a copy again whose socket is not there
+constexpr int kAnswerWaitMs = 2000;     // at least, for any one answer, however late it was asked
+constexpr int kConnectRetryMs = 10;     // before calling a copy again whose socket is not there, or that hung up
 
 std::int64_t monotonicNs()
 {
@@ -124,6 +125,36 @@ bool validActivationToken(std::string_view token)
 int remainingMs(std::int64_t deadlineNs)
 {
     return static_cast<int>(std::max<std::int64_t>(0, (deadlineNs - monotonicNs()) / kNsPerMs));
+}
+
+// One answer of the running copy as a second copy hears it.
+struct Answer {
+    enum Kind {
+        Shown,     // a show state
+        Silent,    // nothing within the wait
+        HungUp,    // the line was closed (or broke) first
+        Nonsense,  // not a show state, or more than was asked
+    } kind;
+    int shown = 0;
+};
+
+// The one byte that answers a Placement, waited for until deadlineNs.
+Answer awaitAnswer(int fd, std::int64_t deadlineNs)
+{
+    for (;;) {
+        pollfd waiting{fd, POLLIN, 0};
+        const int ready = ::poll(&waiting, 1, remainingMs(deadlineNs));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready == 0) return {Answer::Silent};
+        if (ready < 0) return {Answer::HungUp};
+        char bytes[2];
+        const ssize_t got = ::recv(fd, bytes, sizeof bytes, MSG_DONTWAIT);
+        if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+        if (got <= 0) return {Answer::HungUp};
+        const int shown = static_cast<unsigned char>(bytes[0]);
+        if (got != 1 || (shown != SW_SHOWNORMAL && shown != SW_SHOWMINIMIZED)) return {Answer::Nonsense};
+        return {Answer::Shown, shown};
+    }
 }
 
 // Writes every byte within kWriteWaitMs.
@@ -238,9 +269,10 @@ void InstanceListener::serve(InstanceRequestHandler& handler, std::int64_t nowNs
     if (watched_[0].revents != 0) acceptCallers(nowNs);
     PassRequests requests;
     for (auto it = peers_.begin(); it != peers_.end();)
-        it = !it->ready || readFrom(*it, requests, handler, nowNs) ? it + 1 : peers_.erase(it);
+        it = !it->ready || readFrom(*it, requests, nowNs) ? it + 1 : peers_.erase(it);
     if (requests.restore) handler.restore();
     if (requests.foreground) handler.foreground(requests.activationToken);
+    for (auto it = peers_.begin(); it != peers_.end();) it = answer(*it, handler) ? it + 1 : peers_.erase(it);
 }
 
 void InstanceListener::acceptCallers(std::int64_t nowNs)
@@ -266,8 +298,7 @@ void InstanceListener::acceptCallers(std::int64_t nowNs)
     }
 }
 
-bool InstanceListener::readFrom(Peer& peer, PassRequests& requests, InstanceRequestHandler& handler,
-                                std::int64_t nowNs)
+bool InstanceListener::readFrom(Peer& peer, PassRequests& requests, std::int64_t nowNs)
 {
     char buffer[kReadPerPeer];
     const ssize_t got = ::recv(peer.socket.get(), buffer, sizeof buffer, 0);
@@ -280,9 +311,7 @@ bool InstanceListener::readFrom(Peer& peer, PassRequests& requests, InstanceRequ
     while (!rest.empty()) {
         const auto request = static_cast<InstanceRequest>(rest.front());
         if (request == InstanceRequest::Placement) {
-            // Answered without waiting: a caller that does not read its answers is hung up on.
-            const char answer = static_cast<char>(handler.placement());
-            if (::send(peer.socket.get(), &answer, 1, MSG_NOSIGNAL | MSG_DONTWAIT) != 1) return false;
+            ++peer.placementsAsked;
             rest.remove_prefix(1);
         } else if (request == InstanceRequest::Restore) {
             requests.restore = true;
@@ -305,52 +334,82 @@ bool InstanceListener::readFrom(Peer& peer, PassRequests& requests, InstanceRequ
     return true;
 }
 
+bool InstanceListener::answer(Peer& peer, InstanceRequestHandler& handler)
+{
+    if (peer.placementsAsked == 0) return true;
+    std::string answers;
+    for (; peer.placementsAsked > 0; --peer.placementsAsked) answers += static_cast<char>(handler.placement());
+    // Written without waiting: a caller that does not read its answers is hung up on.
+    return ::send(peer.socket.get(), answers.data(), answers.size(), MSG_NOSIGNAL | MSG_DONTWAIT) ==
+           static_cast<ssize_t>(answers.size());
+}
+
 CopyReach InstanceLink::connect(const std::string& path)
 {
-    socket_.reset();
+    hangUp();
     if (!fitsAnAddress(path)) return CopyReach::NoCopy;
     const sockaddr_un address = addressOf(path);
-    const std::int64_t deadline = monotonicNs() + kReachWaitMs * kNsPerMs;
+    reachDeadlineNs_ = monotonicNs() + kReachWaitMs * kNsPerMs;
     for (;;) {
         UniqueFd fd = makeSocket();
         if (!fd) return CopyReach::NoCopy;
-        if (connectWithin(fd.get(), address, std::max(1, std::min(kConnectSliceMs, remainingMs(deadline)))) == 0) {
+        const int sliceMs = std::max(1, std::min(kConnectSliceMs, remainingMs(reachDeadlineNs_)));
+        if (connectWithin(fd.get(), address, sliceMs) == 0) {
             if (!peerIsThisUser(fd.get())) return CopyReach::NoCopy;
-            socket_ = std::move(fd);
-            return CopyReach::Connected;
+            const char question = static_cast<char>(InstanceRequest::Placement);
+            const Answer answer = writeAll(fd.get(), std::string_view(&question, 1))
+                                      ? awaitAnswer(fd.get(), answerDeadlineNs())
+                                      : Answer{Answer::HungUp};
+            if (answer.kind == Answer::Shown) {
+                socket_ = std::move(fd);
+                placement_ = answer.shown;
+                return CopyReach::Connected;
+            }
+            // No answer: where the lock has gone with it, the copy ended (or none was there).
+            if (!lockIsHeld(path)) return CopyReach::NoCopy;
+            if (answer.kind != Answer::HungUp || monotonicNs() >= reachDeadlineNs_) return CopyReach::NoAnswer;
+            ::poll(nullptr, 0, kConnectRetryMs);  // hung up on by a copy that runs: call again
+            continue;
         }
         if (errno == EINTR) continue;
         // Nobody there, a socket left by a crash, another user's: no copy, unless one of ours holds
         // the lock. It then has a full queue (the connect waited), or makes its socket just now.
         const bool full = errno == EAGAIN;
         if (!lockIsHeld(path)) return CopyReach::NoCopy;
-        if (monotonicNs() >= deadline) return CopyReach::NoAnswer;
+        if (monotonicNs() >= reachDeadlineNs_) return CopyReach::NoAnswer;
         if (!full) ::poll(nullptr, 0, kConnectRetryMs);
     }
 }
 
-int InstanceLink::send(InstanceRequest request, std::string_view activationToken)
+bool InstanceLink::restore()
 {
-    if (!socket_) return 0;
-    std::string message(1, static_cast<char>(request));
-    if (request == InstanceRequest::Foreground) {
-        if (!validActivationToken(activationToken)) activationToken = {};
-        message += static_cast<char>(activationToken.size());
-        message += activationToken;
-    }
-    if (!writeAll(socket_.get(), message)) return 0;
-    if (request != InstanceRequest::Placement) return 1;
-    const std::int64_t deadline = monotonicNs() + kAnswerWaitMs * kNsPerMs;
-    for (;;) {
-        pollfd waiting{socket_.get(), POLLIN, 0};
-        const int ready = ::poll(&waiting, 1, remainingMs(deadline));
-        if (ready < 0 && errno == EINTR) continue;
-        if (ready <= 0) return 0;
-        char answer = 0;
-        const ssize_t got = ::recv(socket_.get(), &answer, 1, 0);
-        if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-        return got == 1 ? static_cast<unsigned char>(answer) : 0;
-    }
+    if (!socket_) return false;
+    const char request = static_cast<char>(InstanceRequest::Restore);
+    return writeAll(socket_.get(), std::string_view(&request, 1)) || hangUp();
+}
+
+bool InstanceLink::raise(std::string_view activationToken)
+{
+    if (!socket_) return false;
+    if (!validActivationToken(activationToken)) activationToken = {};
+    std::string message{static_cast<char>(InstanceRequest::Foreground), static_cast<char>(activationToken.size())};
+    message += activationToken;
+    message += static_cast<char>(InstanceRequest::Placement);  // answered once the raise is done
+    if (!writeAll(socket_.get(), message) || awaitAnswer(socket_.get(), answerDeadlineNs()).kind != Answer::Shown)
+        return hangUp();
+    return true;
+}
+
+std::int64_t InstanceLink::answerDeadlineNs() const
+{
+    return std::max(reachDeadlineNs_, monotonicNs() + kAnswerWaitMs * kNsPerMs);
+}
+
+bool InstanceLink::hangUp()
+{
+    socket_.reset();
+    placement_ = 0;
+    return false;
 }
 
 }  // namespace platform::desktop

@@ -68,6 +68,22 @@ protected:
     RecordingHandler handler;
 };
 
+// The running copy's frame loop, on a thread of its own while `during` runs: a second start waits
+// for answers that only the loop gives.
+void servedWhile(InstanceListener& listener, InstanceRequestHandler& handler, const std::function<void()>& during)
+{
+    std::atomic<bool> done = false;
+    std::thread loop([&] {
+        while (!done) {
+            listener.serve(handler);
+            std::this_thread::sleep_for(1ms);
+        }
+    });
+    during();
+    done = true;
+    loop.join();
+}
+
 // A peer that talks to the socket directly, as a program other than the game would.
 UniqueFd rawPeer(const std::string& path)
 {
@@ -142,7 +158,7 @@ TEST(LocalInstance, NothingAnswersWhereNoCopyListens)
     Channel channel;
     InstanceLink link;
     EXPECT_EQ(link.connect(channel.path), CopyReach::NoCopy);
-    EXPECT_EQ(link.send(InstanceRequest::Foreground), 0);
+    EXPECT_FALSE(link.raise({}));
 }
 
 TEST_F(ListeningCopy, ACopyThatTakesNoCallIsNotTakenForNoCopy)
@@ -162,12 +178,11 @@ TEST_F(ListeningCopy, ACopyThatTakesNoCallIsNotTakenForNoCopy)
     ASSERT_EQ(errno, EAGAIN);
     InstanceLink link;
     EXPECT_EQ(link.connect(channel.path), CopyReach::NoAnswer);
-    EXPECT_EQ(link.send(InstanceRequest::Foreground), 0);
+    EXPECT_FALSE(link.raise({}));
 
     // Once it takes its callers again, the next start gets through.
     queued.clear();
-    listener.serve(handler);
-    EXPECT_EQ(link.connect(channel.path), CopyReach::Connected);
+    servedWhile(listener, handler, [&] { EXPECT_EQ(link.connect(channel.path), CopyReach::Connected); });
 }
 
 TEST_F(ListeningCopy, ASecondListenerOnTheSamePathIsRefused)
@@ -179,37 +194,42 @@ TEST_F(ListeningCopy, ASecondListenerOnTheSamePathIsRefused)
 
 TEST_F(ListeningCopy, RequestsReachTheRunningCopyWithTheActivationToken)
 {
-
+    // The call is answered with the placement, and the raise confirmed by a placement after it.
     InstanceLink link;
-    ASSERT_EQ(link.connect(channel.path), CopyReach::Connected);
-    EXPECT_EQ(link.send(InstanceRequest::Restore), 1);
-    EXPECT_EQ(link.send(InstanceRequest::Foreground, "token-42"), 1);
-    listener.serve(handler);
-    EXPECT_EQ(handler.log, (std::vector<char>{'R', 'F'}));
+    servedWhile(listener, handler, [&] {
+        ASSERT_EQ(link.connect(channel.path), CopyReach::Connected);
+        EXPECT_TRUE(link.restore());
+        EXPECT_TRUE(link.raise("token-42"));
+    });
+    EXPECT_EQ(handler.log, (std::vector<char>{'P', 'R', 'F', 'P'}));
     EXPECT_EQ(handler.token, "token-42");
 
     // A token that cannot be passed on is left out; the raise still happens.
-    EXPECT_EQ(link.send(InstanceRequest::Foreground, std::string(kMaxActivationToken + 1, 't')), 1);
-    listener.serve(handler);
-    EXPECT_EQ(handler.log.back(), 'F');
+    servedWhile(listener, handler, [&] { EXPECT_TRUE(link.raise(std::string(kMaxActivationToken + 1, 't'))); });
+    EXPECT_EQ(handler.log.size(), 6u);
+    EXPECT_EQ(handler.log[4], 'F');
     EXPECT_EQ(handler.token, "");
 }
 
-TEST_F(ListeningCopy, PlacementIsAnsweredWithTheShowState)
+TEST_F(ListeningCopy, TheCallIsAnsweredWithTheShowState)
 {
-    // The answer comes from the running copy's next pump; here a second thread stands in for it.
     handler.shown = SW_SHOWMINIMIZED;
-
     InstanceLink link;
-    ASSERT_EQ(link.connect(channel.path), CopyReach::Connected);
-    std::atomic<int> answer = -1;
-    std::thread asker([&] { answer = link.send(InstanceRequest::Placement); });
-    for (int i = 0; i < 400 && answer == -1; ++i) {
-        listener.serve(handler);
-        std::this_thread::sleep_for(5ms);
-    }
-    asker.join();
-    EXPECT_EQ(answer, SW_SHOWMINIMIZED);
+    servedWhile(listener, handler, [&] { EXPECT_EQ(link.connect(channel.path), CopyReach::Connected); });
+    EXPECT_EQ(link.placement(), SW_SHOWMINIMIZED);
+}
+
+TEST_F(ListeningCopy, AnAnswerComesOnceWhatWasAskedBeforeItIsDone)
+{
+    UniqueFd peer = rawPeer(channel.path);
+    ASSERT_TRUE(peer);
+    const std::string asked("RF\0P", 4);
+    ASSERT_EQ(::send(peer.get(), asked.data(), asked.size(), MSG_NOSIGNAL), 4);
+    listener.serve(handler);
+    EXPECT_EQ(handler.log, (std::vector<char>{'R', 'F', 'P'}));
+    char answer = 0;
+    EXPECT_EQ(::recv(peer.get(), &answer, 1, MSG_DONTWAIT), 1);
+    EXPECT_EQ(answer, SW_SHOWNORMAL);
 }
 
 TEST(LocalInstance, ACopyThatClosesGivesThePathBack)
@@ -219,9 +239,8 @@ TEST(LocalInstance, ACopyThatClosesGivesThePathBack)
         InstanceListener listener;
         ASSERT_TRUE(listener.listen(channel.path));
         InstanceLink link;
-        ASSERT_EQ(link.connect(channel.path), CopyReach::Connected);
         RecordingHandler handler;
-        listener.serve(handler);
+        servedWhile(listener, handler, [&] { EXPECT_EQ(link.connect(channel.path), CopyReach::Connected); });
     }
     struct stat info{};
     EXPECT_NE(::lstat(channel.path.c_str(), &info), 0);  // no socket file left behind
@@ -250,10 +269,11 @@ TEST(LocalInstance, TheSocketFileOfACrashedCopyDoesNotBlockTheNext)
     ASSERT_TRUE(next.listen(channel.path));
     RecordingHandler handler;
     InstanceLink link;
-    ASSERT_EQ(link.connect(channel.path), CopyReach::Connected);
-    EXPECT_EQ(link.send(InstanceRequest::Foreground), 1);
-    next.serve(handler);
-    EXPECT_EQ(handler.log, std::vector<char>{'F'});
+    servedWhile(next, handler, [&] {
+        ASSERT_EQ(link.connect(channel.path), CopyReach::Connected);
+        EXPECT_TRUE(link.raise({}));
+    });
+    EXPECT_EQ(handler.log, (std::vector<char>{'P', 'F', 'P'}));
 }
 
 TEST_F(ListeningCopy, ACallerThatSpeaksNonsenseIsHungUpOn)
@@ -381,10 +401,8 @@ bool realSecondStart(const std::string& path, const std::string& token)
 {
     InstanceLink link;
     if (link.connect(path) != CopyReach::Connected) return false;
-    const int shown = link.send(InstanceRequest::Placement);
-    if (shown == 0) return false;
-    if (shown == SW_SHOWMINIMIZED && link.send(InstanceRequest::Restore) != 1) return false;
-    return link.send(InstanceRequest::Foreground, token) == 1;
+    if (link.placement() == SW_SHOWMINIMIZED && !link.restore()) return false;
+    return link.raise(token);
 }
 
 // The misbehaving peers of one case and the threads that drive them; all stopped when it goes.
@@ -487,7 +505,13 @@ INSTANTIATE_TEST_SUITE_P(
                  }},
         PeerCase{"questions whose answers are never read",
                  nullptr,
-                 [](const std::string& path, Crowd& crowd) { crowd.stream(path, std::string(4096, 'P')); },
+                 [](const std::string& path, Crowd& crowd) {
+                     crowd.stream(path, std::string(4096, 'P'));
+                     // Hung up on once its answers fill its line: a pass's answers go out together,
+                     // so that takes some hundreds of passes.
+                     for (auto giveUp = Clock::now() + 20s; crowd.hungUp == 0 && Clock::now() < giveUp;)
+                         std::this_thread::sleep_for(5ms);
+                 },
                  [](const Crowd& crowd, const ServingLoop&) { EXPECT_EQ(crowd.hungUp, 1); }},
         PeerCase{"twenty callers that never speak",
                  nullptr,

@@ -550,6 +550,30 @@ run_second() {
   kill -0 "$game_pid" 2>/dev/null && pass "the new copy runs on" || fail "the new copy ended"
 }
 
+no_answer_line="vantorel: the game is already running but does not answer; its window was not brought to the front"
+# Whether second.log holds exactly that line.
+said_no_answer() { [ "$(wc -l <"$work/second.log")" -eq 1 ] && grep -qx "$no_answer_line" "$work/second.log"; }
+
+# Starts the game again and watches it until it ends, at most $1 seconds (then it is killed).
+# Sets second_status (124 when it was killed), second_windows (the most game windows seen while it
+# ran) and second_ms (how long it ran); its output is in second.log.
+watch_second_start() {
+  local t0 n second
+  "$game" >"$work/second.log" 2>&1 &
+  second=$!
+  t0=$(now_ms)
+  second_windows=1
+  second_status=124
+  while [ $(( $(now_ms) - t0 )) -lt $(( $1 * 1000 )) ]; do
+    n=$(xdotool search --name "^${title}\$" 2>/dev/null | wc -l)
+    [ "$n" -gt "$second_windows" ] && second_windows=$n
+    if ! kill -0 $second 2>/dev/null; then wait $second; second_status=$?; break; fi
+    sleep 0.02
+  done
+  second_ms=$(( $(now_ms) - t0 ))
+  [ $second_status -eq 124 ] && { kill -9 $second 2>/dev/null; wait $second 2>/dev/null; }
+}
+
 # Four programs of the player's own that only call the running copy's socket and hang up, without
 # end, keep its queue of callers full. A second start must still never open a window of its own:
 # it raises the first copy (status 0, in silence) or, having reached none in its while of trying,
@@ -561,7 +585,7 @@ run_second_flooded() {
   start_game
   local first=$game_pid
   wait_window 60 >/dev/null || { fail "no window"; return; }
-  local socket loops=() i start status most n reached=0
+  local socket loops=() i start reached=0
   socket=$(find "$XDG_RUNTIME_DIR" -maxdepth 1 -type s -name 'zembrik-vantorel-*' | head -1)
   [ -n "$socket" ] || { fail "no socket in $XDG_RUNTIME_DIR"; return; }
   for i in 1 2 3 4; do
@@ -571,44 +595,65 @@ run_second_flooded() {
   done
   sleep 0.5
   for start in 1 2 3 4 5; do
-    "$game" >"$work/second.log" 2>&1 &
-    local second=$!
-    most=1
-    status=124
-    for _ in $(seq 1000); do  # 20 s at most; the second start tries 5 s
-      n=$(xdotool search --name "^${title}\$" 2>/dev/null | wc -l)
-      [ "$n" -gt "$most" ] && most=$n
-      if ! kill -0 $second 2>/dev/null; then wait $second; status=$?; break; fi
-      sleep 0.02
-    done
-    [ $status -eq 124 ] && kill -9 $second 2>/dev/null
-    [ "$most" -eq 1 ] && pass "start $start under the callers: no second window" || fail "start $start: $most windows"
-    if [ $status -eq 0 ] && [ ! -s "$work/second.log" ]; then
+    watch_second_start 20  # the second start tries for seconds, not tens of them
+    [ "$second_windows" -eq 1 ] && pass "start $start under the callers: no second window" \
+      || fail "start $start: $second_windows windows"
+    if [ $second_status -eq 0 ] && [ ! -s "$work/second.log" ]; then
       reached=$((reached + 1))
-    elif [ $status -eq 1 ] && [ "$(wc -l <"$work/second.log")" -eq 1 ] &&
-         grep -qx "$no_answer_line" "$work/second.log"; then
-      :
-    else
-      fail "start $start: status $status, output: $(head -c 300 "$work/second.log")"
+    elif [ $second_status -ne 1 ] || ! said_no_answer; then
+      fail "start $start: status $second_status, output: $(head -c 300 "$work/second.log")"
     fi
   done
   echo "measured: $reached of 5 second starts reached the first copy through four connect loops"
   # A first copy that takes no calls at all (stopped), its queue full: the start gives up with its line.
   kill -STOP "$first"
   sleep 0.5
-  "$game" >"$work/second.log" 2>&1 &
-  second=$!
-  wait_pid $second 20
-  status=$?
-  [ $status -eq 124 ] && kill -9 $second 2>/dev/null
+  watch_second_start 20
   kill -CONT "$first"
-  [ $status -eq 1 ] && [ "$(wc -l <"$work/second.log")" -eq 1 ] && grep -qx "$no_answer_line" "$work/second.log" \
-    && pass "a stopped first copy: one line, status 1" || fail "a stopped first copy: status $status, output: $(head -c 300 "$work/second.log")"
-  [ "$(xdotool search --name "^${title}\$" | wc -l)" -eq 1 ] && pass "and still one window" || fail "more than one window"
+  [ $second_status -eq 1 ] && said_no_answer && pass "a stopped first copy: one line, status 1" \
+    || fail "a stopped first copy: status $second_status, output: $(head -c 300 "$work/second.log")"
+  [ "$second_windows" -eq 1 ] && pass "and no second window" || fail "$second_windows windows"
   kill "${loops[@]}" 2>/dev/null
   kill -0 "$first" 2>/dev/null && pass "the first copy runs on" || fail "the first copy ended"
 }
-no_answer_line="vantorel: the game is already running but does not answer; its window was not brought to the front"
+
+# A first copy that stops answering while its line is free (stopped with SIGSTOP, as a hang or a
+# frame that does not end would leave it): the second start is let in, gets no answer, and ends
+# within its bounded wait with the line and status 1, never with a window of its own. A copy that
+# goes on within that wait is raised as ever.
+run_second_stopped() {
+  start_x
+  start_wm
+  start_game
+  local first=$game_pid wid
+  wid=$(wait_window 60) || { fail "no window"; return; }
+  kill -STOP "$first"
+  watch_second_start 30
+  kill -CONT "$first"
+  [ $second_status -eq 1 ] && said_no_answer && pass "a stopped first copy: one line, status 1, after $second_ms ms" \
+    || fail "a stopped first copy: status $second_status, output: $(head -c 300 "$work/second.log")"
+  [ "$second_ms" -lt 15000 ] && pass "ended within 15 s" || fail "took $second_ms ms"
+  [ "$second_windows" -eq 1 ] && pass "and no second window" || fail "$second_windows windows"
+
+  # Stopped for a second only, within the second start's wait: it is answered, and the first
+  # window comes to the front.
+  xdotool windowminimize "$wid"
+  for _ in $(seq 50); do xwininfo -id "$wid" | grep -q IsViewable || break; sleep 0.1; done
+  local resume
+  kill -STOP "$first"
+  (sleep 1; kill -CONT "$first") &
+  resume=$!
+  pids+=($resume)
+  watch_second_start 30
+  wait $resume
+  [ $second_status -eq 0 ] && [ ! -s "$work/second.log" ] && pass "a copy stopped for a second: status 0, in silence" \
+    || fail "a copy stopped for a second: status $second_status, output: $(head -c 300 "$work/second.log")"
+  local restored=no
+  for _ in $(seq 50); do xwininfo -id "$wid" | grep -q IsViewable && { restored=yes; break; }; sleep 0.1; done
+  [ $restored = yes ] && pass "and its window is restored" || fail "the window stayed minimised"
+  [ "$second_windows" -eq 1 ] && pass "and no second window" || fail "$second_windows windows"
+  kill -0 "$first" 2>/dev/null && pass "the first copy runs on" || fail "the first copy ended"
+}
 
 # Starts "$@" as a second copy: it must end with status 0 within 15 s and leave one game window.
 expect_second_start() {
